@@ -1,0 +1,41 @@
+# Warnings, test helpers and per-build settings shared by every target of the project.
+
+add_library(tq_warnings INTERFACE)
+target_compile_options(tq_warnings INTERFACE -Wall -Wextra -Wpedantic -Werror -Wshadow
+                                             -Wnon-virtual-dtor -Wno-missing-field-initializers)
+
+option(TQ_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+
+if(WIN32)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
+                          WINVER=0x0601)
+  # Every program is linked statically so that it needs no DLL beyond the system's.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+
+  # GoogleTest built from Debian's sources with the cross toolchain.
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+  find_package(Threads REQUIRED)
+endif()
+
+# tq_add_test(NAME SOURCES...): one GoogleTest program, run by ctest (under Wine in the Windows
+# tree, through the cross-compiling emulator). Results go to XML for the summary of scripts/test.
+function(tq_add_test name)
+  add_executable(${name} ${ARGN})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main tq_warnings)
+  if(WIN32)
+    target_link_libraries(${name} PRIVATE tq_win)
+  else()
+    target_link_libraries(${name} PRIVATE tq_core Threads::Threads)
+  endif()
+  # Wine sees the build folder through drive Z:.
+  set(results ${CMAKE_BINARY_DIR}/test-results/${name}.xml)
+  if(WIN32)
+    set(results Z:${results})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${results})
+endfunction()

@@ -1,0 +1,33 @@
+// Small helpers over UTF-16 text shared by every part of the program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tq {
+
+// Only the ASCII letters A to Z and a to z are folded.
+char16_t ToUpperAscii(char16_t c);
+char16_t ToLowerAscii(char16_t c);
+std::u16string ToUpperAscii(std::u16string_view text);
+bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b);
+
+// White space as the C library's iswspace counts it in the "C" locale: blank, tab, LF, VT, FF, CR.
+bool IsWhiteSpace(char16_t c);
+std::u16string_view TrimWhiteSpace(std::u16string_view text);
+
+bool IsDecimalDigit(char16_t c);
+
+// "%d" and "%u" formatting.
+std::u16string ToDecimal(std::int64_t value);
+
+// ASCII text to UTF-16, for literals built at run time.
+std::u16string AsciiToU16(std::string_view text);
+
+// Conversions between UTF-8 (console, files of the tools) and UTF-16. Unpaired surrogates and
+// invalid bytes become U+FFFD; nothing is dropped.
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
+}  // namespace tq
