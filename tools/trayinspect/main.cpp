@@ -1,0 +1,83 @@
+// trayinspect: shows, as JSON, how the tray program's own code reads command lines, command files
+// and setup-data files, and (Windows build) what it would do for an installed printer.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "command.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+
+#include "base/text_util.h"
+#include "base/win_text.h"
+#endif
+
+namespace trayinspect {
+namespace {
+
+struct Command {
+  const char* usage;
+  CommandFunction run;
+};
+
+std::map<std::string, Command>& Commands() {
+  static std::map<std::string, Command> commands;
+  return commands;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage:\n");
+  for (const auto& [name, command] : Commands()) {
+    std::fprintf(stderr, "  trayinspect %s %s\n", name.c_str(), command.usage);
+  }
+  return 2;
+}
+
+// The arguments as UTF-8: on Windows from the wide command line, so that any name survives.
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> args;
+#ifdef _WIN32
+  (void)argv;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 1; wide != nullptr && i < count; ++i) {
+    args.push_back(tq::ToUtf8(tq::AsU16View(wide[i])));
+  }
+  LocalFree(wide);
+#else
+  for (int i = 1; i < argc; ++i) {
+    args.emplace_back(argv[i]);
+  }
+#endif
+  (void)argc;
+  return args;
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(const char* name, const char* usage, CommandFunction run) {
+  Commands()[name] = Command{usage, run};
+}
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "trayinspect: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace trayinspect
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args = trayinspect::Arguments(argc, argv);
+  if (args.empty()) {
+    return trayinspect::Usage();
+  }
+  const auto found = trayinspect::Commands().find(args.front());
+  if (found == trayinspect::Commands().end()) {
+    return trayinspect::Usage();
+  }
+  args.erase(args.begin());
+  return found->second.run(args);
+}
