@@ -39,3 +39,15 @@ function(tq_add_test name)
   endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${results})
 endfunction()
+
+# tq_test_uses_kit(TEST): the test finds the built driver package through TQ_KIT_DIR and is built
+# after it.
+function(tq_test_uses_kit name)
+  set(kit_dir "Z:${CMAKE_BINARY_DIR}/kit/package")
+  string(REPLACE "/" "\\" kit_dir "${kit_dir}")
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TQ_KIT_DIR=${kit_dir}")
+  target_link_libraries(${name} PRIVATE tq_test_support)
+  if(TARGET kit_package)
+    add_dependencies(${name} kit_package)
+  endif()
+endfunction()

@@ -1,0 +1,18 @@
+// Windows tests that need the sample driver package: where it is and how to run its installer.
+#pragma once
+
+#include <string>
+
+namespace tqtest {
+
+// The package folder (kitinstall.exe and every driver file), from the environment variable
+// TQ_KIT_DIR that the test's CMake sets; empty when it is not set.
+std::wstring KitDir();
+
+// Runs "kitinstall.exe ARGUMENTS" from the package folder and waits for it; true on exit code 0.
+bool RunKitInstall(const std::wstring& arguments);
+
+// Runs a command line, waits, and returns its exit code (-1 when it could not be started).
+int RunProcess(const std::wstring& commandLine);
+
+}  // namespace tqtest
