@@ -1,0 +1,265 @@
+#include "setupdata/setup_data_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "app/log.h"
+#include "base/file_bytes.h"
+#include "base/text_util.h"
+
+namespace {
+
+// Bytes 0x80 to 0x9F as the Western Windows code page reads them; the five bytes it leaves
+// undefined keep their own value. Every other byte is the character of the same value (the code
+// page agrees with Latin-1 there).
+constexpr char16_t kHighControlBlock[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool IsWhiteSpaceByte(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Whether `text` contains `upperNeedle` (upper-case ASCII) with ASCII letters folded.
+bool ContainsIgnoreAsciiCase(std::u16string_view text, std::u16string_view upperNeedle) {
+  if (upperNeedle.size() > text.size()) {
+    return false;
+  }
+  for (std::size_t start = 0; start + upperNeedle.size() <= text.size(); ++start) {
+    std::size_t i = 0;
+    while (i < upperNeedle.size() && tq::ToUpperAscii(text[start + i]) == upperNeedle[i]) {
+      ++i;
+    }
+    if (i == upperNeedle.size()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CSetupDataReader::LoadFile(std::u16string_view path) {
+  LogWrite(u"CSetupDataReader::LoadFile");
+  Free();
+  if (!tq::ReadFileBytes(path, bytes_) || bytes_.empty()) {
+    Free();
+    return false;
+  }
+  return AdoptBytes();
+}
+
+bool CSetupDataReader::LoadBytes(std::string_view bytes) {
+  Free();
+  if (bytes.empty()) {
+    return false;
+  }
+  try {
+    bytes_.assign(bytes);
+  } catch (const std::bad_alloc&) {
+    Free();
+    return false;
+  }
+  return AdoptBytes();
+}
+
+bool CSetupDataReader::AdoptBytes() {
+  try {
+    // NUL bytes are dropped: no text handed to the system may contain one (it would end the text
+    // there), and a file saved as UTF-16 still yields its ASCII lines this way.
+    if (std::memchr(bytes_.data(), '\0', bytes_.size()) != nullptr) {
+      bytes_.erase(std::remove(bytes_.begin(), bytes_.end(), '\0'), bytes_.end());
+    }
+    size_ = bytes_.size();
+    // One character per byte, so that the byte scan and the characters share their indices.
+    text_.resize(size_);
+    unsigned char high = 0;
+    for (std::size_t i = 0; i < size_; ++i) {
+      const auto byte = static_cast<unsigned char>(bytes_[i]);
+      high |= byte;
+      text_[i] = byte;
+    }
+    if ((high & 0x80) != 0) {
+      for (std::size_t i = 0; i < size_; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes_[i]);
+        if (byte >= 0x80 && byte < 0xA0) {
+          text_[i] = kHighControlBlock[byte - 0x80];
+        }
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    Free();
+    return false;
+  } catch (const std::length_error&) {
+    Free();
+    return false;
+  }
+  return true;
+}
+
+void CSetupDataReader::Free() {
+  // Release the memory, not only the length: a reader may outlive its question.
+  std::string().swap(bytes_);
+  std::u16string().swap(text_);
+  size_ = 0;
+  position_ = 0;
+}
+
+bool CSetupDataReader::ReadLine(std::u16string_view& line) {
+  line = {};
+  const char* const base = bytes_.data();
+  while (position_ < size_) {
+    const std::size_t start = position_;
+    const void* lf = std::memchr(base + start, '\n', size_ - start);
+    const std::size_t lineEnd = lf != nullptr ? static_cast<const char*>(lf) - base : size_;
+    position_ = lf != nullptr ? lineEnd + 1 : size_;
+
+    // A "//" anywhere ends the line's text, quotes or not; the rest up to the LF is skipped.
+    std::size_t end = lineEnd;
+    for (std::size_t at = start; at < lineEnd;) {
+      const void* slash = std::memchr(base + at, '/', lineEnd - at);
+      if (slash == nullptr) {
+        break;
+      }
+      const std::size_t index = static_cast<const char*>(slash) - base;
+      if (index + 1 < size_ && base[index + 1] == '/') {
+        end = index;
+        break;
+      }
+      at = index + 1;
+    }
+
+    std::size_t begin = start;
+    while (begin < end && IsWhiteSpaceByte(base[begin])) {
+      ++begin;
+    }
+    while (end > begin && IsWhiteSpaceByte(base[end - 1])) {
+      --end;
+    }
+    if (begin < end) {
+      line = std::u16string_view(text_.data() + begin, end - begin);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CSetupDataReader::FindSection(std::u16string_view name) {
+  LogWrite(u"CSetupDataReader::FindSection");
+  position_ = 0;
+  std::u16string header;
+  header.reserve(name.size() + 2);
+  header.append(u"[").append(name).append(u"]");
+  std::u16string_view line;
+  while (ReadLine(line)) {
+    if (tq::EqualsIgnoreAsciiCase(line, header)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CSetupDataReader::FindKey(std::u16string_view name, std::u16string_view& value) {
+  value = {};
+  if (name.empty()) {
+    return false;
+  }
+  std::u16string_view line;
+  while (ReadLine(line)) {
+    if (line.front() == u'[' && line.back() == u']') {
+      return false;
+    }
+    const std::size_t equals = line.find(u'=');
+    if (equals == std::u16string_view::npos) {
+      continue;
+    }
+    const std::u16string_view key = tq::TrimWhiteSpace(line.substr(0, equals));
+    const std::u16string_view text = tq::TrimWhiteSpace(line.substr(equals + 1));
+    if (!key.empty() && !text.empty() && tq::EqualsIgnoreAsciiCase(key, name)) {
+      value = text;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::u16string CSetupDataReader::GetField(std::u16string_view value, int index) {
+  if (index < 0) {
+    return {};
+  }
+  CFieldCursor cursor(value);
+  std::u16string_view field;
+  for (int i = 0; i <= index; ++i) {
+    if (!cursor.Next(field)) {
+      return {};
+    }
+  }
+  std::u16string scratch;
+  return std::u16string(CollapseQuotePairs(field, scratch));
+}
+
+std::u16string_view CSetupDataReader::Unquote(std::u16string_view text) {
+  if (text.size() < 2 || text.front() != u'"' || text.back() != u'"') {
+    return {};
+  }
+  return text.substr(1, text.size() - 2);
+}
+
+int CSetupDataReader::GetValueType(std::u16string_view text) {
+  text = tq::TrimWhiteSpace(text);
+  if (text.empty()) {
+    return REG_TYPE_DWORD;
+  }
+  if (ContainsIgnoreAsciiCase(text, u"DRIVERDIR") || ContainsIgnoreAsciiCase(text, u"SYSTEMDIR")) {
+    return REG_TYPE_SZ;
+  }
+  if (text.front() == u'"' && text.back() == u'"') {
+    return REG_TYPE_SZ;
+  }
+  return REG_TYPE_DWORD;
+}
+
+bool CFieldCursor::Next(std::u16string_view& field) {
+  field = {};
+  if (done_) {
+    return false;
+  }
+  const std::size_t start = position_;
+  std::size_t searchFrom = start;
+  if (start < value_.size() && value_[start] == u'"') {
+    const std::size_t closing = value_.find(u'"', start + 1);
+    if (closing == std::u16string_view::npos) {
+      // An opening quote without its partner: the field is empty and nothing follows it.
+      done_ = true;
+      return true;
+    }
+    searchFrom = closing + 1;
+  }
+  const std::size_t comma = value_.find(u',', searchFrom);
+  if (comma == std::u16string_view::npos) {
+    field = value_.substr(start);
+    done_ = true;
+  } else {
+    field = value_.substr(start, comma - start);
+    position_ = comma + 1;
+  }
+  return true;
+}
+
+std::u16string_view CollapseQuotePairs(std::u16string_view field, std::u16string& scratch) {
+  std::size_t pair = field.find(u"\"\"");
+  if (pair == std::u16string_view::npos) {
+    return field;
+  }
+  scratch.assign(field.substr(0, pair));
+  for (std::size_t i = pair; i < field.size(); ++i) {
+    scratch.push_back(field[i]);
+    if (field[i] == u'"' && i + 1 < field.size() && field[i + 1] == u'"') {
+      ++i;  // the second quote of the pair is dropped
+    }
+  }
+  return scratch;
+}
