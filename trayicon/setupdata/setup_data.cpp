@@ -5,9 +5,13 @@
 #include <utility>
 
 #include "app/log.h"
-#include "base/text_util.h"
+#include "setupdata/setup_data_text.h"
 
 namespace {
+
+using setupdata_text::EqualsFolded;
+using setupdata_text::IsBlank;
+using setupdata_text::Trim;
 
 constexpr std::u16string_view kInstallSection = u"Install";
 constexpr std::u16string_view kPathKey = u"REGPATH";
@@ -19,9 +23,13 @@ constexpr std::u16string_view kSystemDirMacro = u"SYSTEMDIR";
 // This program is a 64-bit build exactly when its pointers are 8 bytes wide.
 constexpr bool kBuild64 = sizeof(void*) == 8;
 
-// A field as the parser uses it: pairs of quotes collapsed, then trimmed.
-std::u16string_view TrimmedField(std::u16string_view field, std::u16string& scratch) {
-  return tq::TrimWhiteSpace(CollapseQuotePairs(field, scratch));
+// The next field as the parser uses it: pairs of quotes collapsed, then trimmed.
+bool NextField(CFieldCursor& fields, std::u16string_view& field, std::u16string& scratch) {
+  if (!fields.Next(field, scratch)) {
+    return false;
+  }
+  field = Trim(field);
+  return true;
 }
 
 int HexDigitValue(char16_t c) {
@@ -42,7 +50,7 @@ int HexDigitValue(char16_t c) {
 // range values are clamped.
 std::int32_t ReadLong(std::u16string_view text, int base) {
   std::size_t i = 0;
-  while (i < text.size() && tq::IsWhiteSpace(text[i])) {
+  while (i < text.size() && IsBlank(text[i])) {
     ++i;
   }
   bool negative = false;
@@ -90,12 +98,12 @@ bool CSetupData::ReadPaths(CSetupDataReader& reader) {
     while (reader.FindKey(kPathKey, value)) {
       CFieldCursor fields(value);
       std::u16string_view field;
-      fields.Next(field);
-      const std::u16string pathName(TrimmedField(field, scratch));
-      if (pathName.empty() || !fields.Next(field)) {
+      NextField(fields, field, scratch);
+      const std::u16string pathName(field);
+      if (pathName.empty() || !NextField(fields, field, scratch)) {
         continue;
       }
-      const std::u16string_view key = CSetupDataReader::Unquote(TrimmedField(field, scratch));
+      const std::u16string_view key = CSetupDataReader::Unquote(field);
       const std::size_t root = key.find(kRootPrefix);
       if (root == std::u16string_view::npos) {
         continue;
@@ -118,27 +126,44 @@ bool CSetupData::ReadEnters(CSetupDataReader& reader, std::u16string_view driver
   if (driverDirectory.empty() || !reader.FindSection(kInstallSection)) {
     return false;
   }
-  std::u16string scratch;
+  // Fields with quote pairs are turned into these; each keeps its field until the next line.
+  std::u16string pathScratch;
+  std::u16string nameScratch;
+  std::u16string dataScratch;
+  std::u16string tokenScratch;
   std::u16string_view value;
   try {
     while (reader.FindKey(kEnterKey, value)) {
       CFieldCursor fields(value);
-      std::u16string_view field;
-      CRegEnterItem item;
+      std::u16string_view pathName;
+      std::u16string_view valueName;
+      std::u16string_view data;
+      NextField(fields, pathName, pathScratch);
+      if (pathName.empty() || !NextField(fields, valueName, nameScratch)) {
+        continue;
+      }
+      valueName = CSetupDataReader::Unquote(valueName);
+      if (valueName.empty() || !NextField(fields, data, dataScratch) || data.empty()) {
+        continue;
+      }
 
-      fields.Next(field);
-      item.pathName = TrimmedField(field, scratch);
-      if (item.pathName.empty() || !fields.Next(field)) {
+      // Conditions run up to the first empty field; any one that holds is enough, and every
+      // listed one is evaluated. They are checked before the data is expanded so that a line
+      // for another system costs no copies.
+      bool listed = false;
+      bool holds = false;
+      std::u16string_view token;
+      while (NextField(fields, token, tokenScratch) && !token.empty()) {
+        listed = true;
+        if (CheckOsCondition(token)) {
+          holds = true;
+        }
+      }
+      if (listed && !holds) {
         continue;
       }
-      item.valueName = CSetupDataReader::Unquote(TrimmedField(field, scratch));
-      if (item.valueName.empty() || !fields.Next(field)) {
-        continue;
-      }
-      const std::u16string_view data = TrimmedField(field, scratch);
-      if (data.empty()) {
-        continue;
-      }
+
+      CRegEnterItem item;
       item.type = CSetupDataReader::GetValueType(data);
       if (item.type == REG_TYPE_SZ) {
         item.text = ExpandDirValue(data, driverDirectory);
@@ -148,24 +173,8 @@ bool CSetupData::ReadEnters(CSetupDataReader& reader, std::u16string_view driver
       } else {
         item.number = ParseNumber(data);
       }
-
-      // Conditions run up to the first empty field; any one that holds is enough, and every
-      // listed one is evaluated.
-      bool listed = false;
-      bool holds = false;
-      while (fields.Next(field)) {
-        const std::u16string_view token = TrimmedField(field, scratch);
-        if (token.empty()) {
-          break;
-        }
-        listed = true;
-        if (CheckOsCondition(token)) {
-          holds = true;
-        }
-      }
-      if (listed && !holds) {
-        continue;
-      }
+      item.pathName = pathName;
+      item.valueName = valueName;
 
       // A line overrides the retained line just before it for the same value.
       const CRegEnterItem* last = enters_.Last();
@@ -185,10 +194,10 @@ std::u16string CSetupData::ExpandDirValue(std::u16string_view text,
   if (text.empty() || driverDirectory.empty()) {
     return {};
   }
-  if (tq::EqualsIgnoreAsciiCase(text, kDriverDirMacro)) {
+  if (EqualsFolded(text, kDriverDirMacro)) {
     return std::u16string(driverDirectory);
   }
-  if (tq::EqualsIgnoreAsciiCase(text, kSystemDirMacro)) {
+  if (EqualsFolded(text, kSystemDirMacro)) {
     std::u16string systemDirectory = system_.SystemDirectory();
     if (!systemDirectory.empty()) {
       return systemDirectory;
@@ -210,8 +219,7 @@ std::u16string CSetupData::ExpandDirValue(std::u16string_view text,
   if (afterMacro.empty() || afterMacro.front() != u'+') {
     return {};
   }
-  const std::u16string_view rest =
-      tq::TrimWhiteSpace(CSetupDataReader::Unquote(afterMacro.substr(1)));
+  const std::u16string_view rest = Trim(CSetupDataReader::Unquote(afterMacro.substr(1)));
   if (rest.empty()) {
     return {};
   }
@@ -238,29 +246,33 @@ std::int32_t CSetupData::ParseNumber(std::u16string_view text) {
 }
 
 bool CSetupData::CheckOsCondition(std::u16string_view token) const {
-  if (token.empty() || tq::EqualsIgnoreAsciiCase(token, u"ALL")) {
+  enum class Need { kWin9x, kWinNt, kWinNt40, kWin2000, kWin2kLater };
+  static constexpr struct {
+    std::u16string_view token;
+    Need need;
+  } kVersionTokens[] = {
+      {u"WIN9X", Need::kWin9x},           {u"WINNT", Need::kWinNt},
+      {u"WINNT40", Need::kWinNt40},       {u"WIN2000", Need::kWin2000},
+      {u"WIN2KLATER", Need::kWin2kLater},
+  };
+
+  if (token.empty() || EqualsFolded(token, u"ALL")) {
     return true;
   }
-  if (tq::EqualsIgnoreAsciiCase(token, u"BUILD64")) {
+  if (EqualsFolded(token, u"BUILD64")) {
     return kBuild64;
   }
-  if (tq::EqualsIgnoreAsciiCase(token, u"BUILD32")) {
+  if (EqualsFolded(token, u"BUILD32")) {
     return !kBuild64;
   }
-
-  enum class Need { kWin9x, kWinNt, kWinNt40, kWin2000, kWin2kLater };
-  Need need;
-  if (tq::EqualsIgnoreAsciiCase(token, u"WIN9X")) {
-    need = Need::kWin9x;
-  } else if (tq::EqualsIgnoreAsciiCase(token, u"WINNT")) {
-    need = Need::kWinNt;
-  } else if (tq::EqualsIgnoreAsciiCase(token, u"WINNT40")) {
-    need = Need::kWinNt40;
-  } else if (tq::EqualsIgnoreAsciiCase(token, u"WIN2000")) {
-    need = Need::kWin2000;
-  } else if (tq::EqualsIgnoreAsciiCase(token, u"WIN2KLATER")) {
-    need = Need::kWin2kLater;
-  } else {
+  const Need* need = nullptr;
+  for (const auto& known : kVersionTokens) {
+    if (EqualsFolded(token, known.token)) {
+      need = &known.need;
+      break;
+    }
+  }
+  if (need == nullptr) {
     return false;
   }
 
@@ -270,7 +282,7 @@ bool CSetupData::CheckOsCondition(std::u16string_view token) const {
     return false;
   }
   const bool nt = version.platformId == tq::kPlatformNt;
-  switch (need) {
+  switch (*need) {
     case Need::kWin9x:
       return version.platformId == tq::kPlatformWin9x;
     case Need::kWinNt:
@@ -290,7 +302,7 @@ std::u16string CSetupData::FindValue(std::u16string_view keyPath, std::u16string
   // Only the first path item for the key counts.
   const CRegPathItem* path = nullptr;
   paths_.ForEach([&](const CRegPathItem& item) {
-    if (tq::EqualsIgnoreAsciiCase(item.keyPath, keyPath)) {
+    if (EqualsFolded(item.keyPath, keyPath)) {
       path = &item;
       return false;
     }
@@ -302,8 +314,7 @@ std::u16string CSetupData::FindValue(std::u16string_view keyPath, std::u16string
   // Only the first matching entry counts; a number is never given as text.
   std::u16string text;
   enters_.ForEach([&](const CRegEnterItem& item) {
-    if (tq::EqualsIgnoreAsciiCase(item.pathName, path->pathName) &&
-        tq::EqualsIgnoreAsciiCase(item.valueName, valueName)) {
+    if (EqualsFolded(item.pathName, path->pathName) && EqualsFolded(item.valueName, valueName)) {
       if (item.type == REG_TYPE_SZ) {
         text = item.text;
       }

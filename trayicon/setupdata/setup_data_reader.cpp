@@ -7,9 +7,14 @@
 
 #include "app/log.h"
 #include "base/file_bytes.h"
-#include "base/text_util.h"
+#include "setupdata/setup_data_text.h"
 
 namespace {
+
+using setupdata_text::EqualsFolded;
+using setupdata_text::FoldUpper;
+using setupdata_text::IsBlank;
+using setupdata_text::Trim;
 
 // Bytes 0x80 to 0x9F as the Western Windows code page reads them; the five bytes it leaves
 // undefined keep their own value. Every other byte is the character of the same value (the code
@@ -23,17 +28,21 @@ bool IsWhiteSpaceByte(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-// Whether `text` contains `upperNeedle` (upper-case ASCII) with ASCII letters folded.
-bool ContainsIgnoreAsciiCase(std::u16string_view text, std::u16string_view upperNeedle) {
-  if (upperNeedle.size() > text.size()) {
-    return false;
-  }
-  for (std::size_t start = 0; start + upperNeedle.size() <= text.size(); ++start) {
-    std::size_t i = 0;
-    while (i < upperNeedle.size() && tq::ToUpperAscii(text[start + i]) == upperNeedle[i]) {
+// Whether `text` names a directory macro in any letter case.
+bool ContainsDirectoryMacro(std::u16string_view text) {
+  constexpr std::u16string_view kDriverDir = u"DRIVERDIR";
+  constexpr std::u16string_view kSystemDir = u"SYSTEMDIR";
+  for (std::size_t start = 0; start + kDriverDir.size() <= text.size(); ++start) {
+    const char16_t first = FoldUpper(text[start]);
+    if (first != u'D' && first != u'S') {
+      continue;
+    }
+    const std::u16string_view macro = first == u'D' ? kDriverDir : kSystemDir;
+    std::size_t i = 1;
+    while (i < macro.size() && FoldUpper(text[start + i]) == macro[i]) {
       ++i;
     }
-    if (i == upperNeedle.size()) {
+    if (i == macro.size()) {
       return true;
     }
   }
@@ -155,7 +164,7 @@ bool CSetupDataReader::FindSection(std::u16string_view name) {
   header.append(u"[").append(name).append(u"]");
   std::u16string_view line;
   while (ReadLine(line)) {
-    if (tq::EqualsIgnoreAsciiCase(line, header)) {
+    if (EqualsFolded(line, header)) {
       return true;
     }
   }
@@ -164,7 +173,8 @@ bool CSetupDataReader::FindSection(std::u16string_view name) {
 
 bool CSetupDataReader::FindKey(std::u16string_view name, std::u16string_view& value) {
   value = {};
-  if (name.empty()) {
+  // A name holding "=" can never be the text before a line's first "=".
+  if (name.empty() || name.find(u'=') != std::u16string_view::npos) {
     return false;
   }
   std::u16string_view line;
@@ -172,13 +182,20 @@ bool CSetupDataReader::FindKey(std::u16string_view name, std::u16string_view& va
     if (line.front() == u'[' && line.back() == u']') {
       return false;
     }
-    const std::size_t equals = line.find(u'=');
-    if (equals == std::u16string_view::npos) {
+    // Lines start with a non-blank, so the key is the name exactly when the line starts with it
+    // and only blanks lie between it and the first "=".
+    if (line.size() <= name.size() || !EqualsFolded(line.substr(0, name.size()), name)) {
       continue;
     }
-    const std::u16string_view key = tq::TrimWhiteSpace(line.substr(0, equals));
-    const std::u16string_view text = tq::TrimWhiteSpace(line.substr(equals + 1));
-    if (!key.empty() && !text.empty() && tq::EqualsIgnoreAsciiCase(key, name)) {
+    std::size_t equals = name.size();
+    while (equals < line.size() && IsBlank(line[equals])) {
+      ++equals;
+    }
+    if (equals == line.size() || line[equals] != u'=') {
+      continue;
+    }
+    const std::u16string_view text = Trim(line.substr(equals + 1));
+    if (!text.empty()) {
       value = text;
       return true;
     }
@@ -192,13 +209,13 @@ std::u16string CSetupDataReader::GetField(std::u16string_view value, int index) 
   }
   CFieldCursor cursor(value);
   std::u16string_view field;
+  std::u16string scratch;
   for (int i = 0; i <= index; ++i) {
-    if (!cursor.Next(field)) {
+    if (!cursor.Next(field, scratch)) {
       return {};
     }
   }
-  std::u16string scratch;
-  return std::u16string(CollapseQuotePairs(field, scratch));
+  return std::u16string(field);
 }
 
 std::u16string_view CSetupDataReader::Unquote(std::u16string_view text) {
@@ -209,11 +226,11 @@ std::u16string_view CSetupDataReader::Unquote(std::u16string_view text) {
 }
 
 int CSetupDataReader::GetValueType(std::u16string_view text) {
-  text = tq::TrimWhiteSpace(text);
+  text = Trim(text);
   if (text.empty()) {
     return REG_TYPE_DWORD;
   }
-  if (ContainsIgnoreAsciiCase(text, u"DRIVERDIR") || ContainsIgnoreAsciiCase(text, u"SYSTEMDIR")) {
+  if (ContainsDirectoryMacro(text)) {
     return REG_TYPE_SZ;
   }
   if (text.front() == u'"' && text.back() == u'"') {
@@ -222,44 +239,51 @@ int CSetupDataReader::GetValueType(std::u16string_view text) {
   return REG_TYPE_DWORD;
 }
 
-bool CFieldCursor::Next(std::u16string_view& field) {
+bool CFieldCursor::Next(std::u16string_view& field, std::u16string& scratch) {
   field = {};
   if (done_) {
     return false;
   }
+  const char16_t* const data = value_.data();
+  const std::size_t size = value_.size();
   const std::size_t start = position_;
-  std::size_t searchFrom = start;
-  if (start < value_.size() && value_[start] == u'"') {
-    const std::size_t closing = value_.find(u'"', start + 1);
-    if (closing == std::u16string_view::npos) {
+  std::size_t at = start;
+  bool quotePair = false;
+  if (at < size && data[at] == u'"') {
+    ++at;
+    while (at < size && data[at] != u'"') {
+      ++at;
+    }
+    if (at == size) {
       // An opening quote without its partner: the field is empty and nothing follows it.
       done_ = true;
       return true;
     }
-    searchFrom = closing + 1;
+    quotePair = at == start + 1;
+    ++at;
   }
-  const std::size_t comma = value_.find(u',', searchFrom);
-  if (comma == std::u16string_view::npos) {
-    field = value_.substr(start);
+  // Pairs of quotes are noted on the way, so that only fields holding one are copied.
+  while (at < size && data[at] != u',') {
+    if (data[at] == u'"' && at > start && data[at - 1] == u'"') {
+      quotePair = true;
+    }
+    ++at;
+  }
+  field = value_.substr(start, at - start);
+  if (at == size) {
     done_ = true;
   } else {
-    field = value_.substr(start, comma - start);
-    position_ = comma + 1;
+    position_ = at + 1;
+  }
+  if (quotePair) {
+    scratch.clear();
+    for (std::size_t i = 0; i < field.size(); ++i) {
+      scratch.push_back(field[i]);
+      if (field[i] == u'"' && i + 1 < field.size() && field[i + 1] == u'"') {
+        ++i;  // the second quote of the pair is dropped
+      }
+    }
+    field = scratch;
   }
   return true;
-}
-
-std::u16string_view CollapseQuotePairs(std::u16string_view field, std::u16string& scratch) {
-  std::size_t pair = field.find(u"\"\"");
-  if (pair == std::u16string_view::npos) {
-    return field;
-  }
-  scratch.assign(field.substr(0, pair));
-  for (std::size_t i = pair; i < field.size(); ++i) {
-    scratch.push_back(field[i]);
-    if (field[i] == u'"' && i + 1 < field.size() && field[i + 1] == u'"') {
-      ++i;  // the second quote of the pair is dropped
-    }
-  }
-  return scratch;
 }

@@ -67,15 +67,12 @@ class CSetupDataReader {
 class CFieldCursor {
  public:
   explicit CFieldCursor(std::u16string_view value) : value_(value) {}
-  // The next field as written (quote pairs not collapsed); false when there is none.
-  bool Next(std::u16string_view& field);
+  // The next field, blanks and enclosing quotes kept, every pair of double quotes turned into one:
+  // a view of the value, or of `scratch` when a pair was turned. False when there is none.
+  bool Next(std::u16string_view& field, std::u16string& scratch);
 
  private:
   std::u16string_view value_;
   std::size_t position_ = 0;
   bool done_ = false;
 };
-
-// A field's text with every pair of consecutive double quotes turned into one. Returns `field`
-// itself when it holds no pair, else a view of `scratch`.
-std::u16string_view CollapseQuotePairs(std::u16string_view field, std::u16string& scratch);
