@@ -67,7 +67,8 @@ bool RegularFileSize(std::FILE* file, std::size_t& size) {
 
 bool ReadFileBytes(std::u16string_view path, std::string& bytes) {
   bytes.clear();
-  if (path.empty()) {
+  // A NUL inside the path would make the system open a shorter name than the one asked for.
+  if (path.empty() || path.find(u'\0') != std::u16string_view::npos) {
     return false;
   }
   StdFile file(OpenForReading(path));

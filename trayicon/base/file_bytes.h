@@ -8,8 +8,9 @@
 namespace tq {
 
 // Replaces `bytes` by the complete content of the regular file at `path`, read as raw bytes.
-// False, with `bytes` empty, when the path is empty, the file cannot be opened or is not a regular
-// file, memory cannot be had, or not every byte could be read. An empty file gives true.
+// False, with `bytes` empty, when the path is empty or holds a NUL, the file cannot be opened or is
+// not a regular file, memory cannot be had, or not every byte could be read. An empty file gives
+// true.
 bool ReadFileBytes(std::u16string_view path, std::string& bytes);
 
 }  // namespace tq

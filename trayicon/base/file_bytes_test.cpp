@@ -44,8 +44,11 @@ TEST_F(FileBytesTest, ReadsEveryByteUnchanged) {
 }
 
 TEST_F(FileBytesTest, FailsWithNothingReadForWhatIsNotAReadableFile) {
+  const std::filesystem::path existing = directory_ / "a.inf";
+  std::ofstream(existing, std::ios::binary) << "x";
   const std::u16string failures[] = {
       u"",
+      existing.u16string() + u'\0' + u"more",
       (directory_ / "missing.inf").u16string(),
       directory_.u16string(),
   };

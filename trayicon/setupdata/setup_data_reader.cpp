@@ -173,8 +173,10 @@ bool CSetupDataReader::FindSection(std::u16string_view name) {
 
 bool CSetupDataReader::FindKey(std::u16string_view name, std::u16string_view& value) {
   value = {};
-  // A name holding "=" can never be the text before a line's first "=".
-  if (name.empty() || name.find(u'=') != std::u16string_view::npos) {
+  // A key is trimmed and ends before the line's first "=", so a name with blanks at its ends or
+  // holding "=" can never be one.
+  if (name.empty() || Trim(name).size() != name.size() ||
+      name.find(u'=') != std::u16string_view::npos) {
     return false;
   }
   std::u16string_view line;

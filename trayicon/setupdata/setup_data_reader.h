@@ -12,6 +12,11 @@
 inline constexpr int REG_TYPE_SZ = 1;
 inline constexpr int REG_TYPE_DWORD = 4;
 
+// Every byte of the file is one character. Bytes below 0x80 are ASCII, as is every keyword and
+// separator of the format; bytes from 0x80 on read as the Western Windows code page (1252), the
+// same on every machine, so that names in driver files written on Western systems come out right
+// and no byte turns into a meaningless character. NUL bytes are dropped on loading: a text holding
+// one would end early wherever the system takes it, so none ever reaches a line.
 class CSetupDataReader {
  public:
   CSetupDataReader() = default;

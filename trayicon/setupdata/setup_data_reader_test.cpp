@@ -134,6 +134,11 @@ TEST(SetupDataReaderTest, FindKeyReadsTheCurrentSectionOnly) {
   ASSERT_TRUE(reader.FindSection(u"Install"));
   EXPECT_FALSE(reader.FindKey(u"", value));
   EXPECT_FALSE(reader.FindKey(u"missing", value));
+  // A trimmed key never has blanks at its ends, nor holds the line's first "=".
+  ASSERT_TRUE(reader.FindSection(u"Install"));
+  EXPECT_FALSE(reader.FindKey(u"regpath ", value));
+  ASSERT_TRUE(reader.FindSection(u"Install"));
+  EXPECT_FALSE(reader.FindKey(u"RegPath=a", value));
 }
 
 struct FieldCase {
