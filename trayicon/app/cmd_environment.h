@@ -28,7 +28,7 @@ class CmdEnvironment {
   virtual bool CanOpenForReading(std::u16string_view path) = 0;
 
   // True when the file was deleted.
-  virtual bool DeleteFile(std::u16string_view path) = 0;
+  virtual bool RemoveFile(std::u16string_view path) = 0;
 
   // The printer's driver and port names from the print spooler: both outputs emptied first; 1 when
   // at least one of them was found.

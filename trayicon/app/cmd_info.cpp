@@ -305,7 +305,7 @@ int CCmdInfo::ParseInChain(FileChain& chain) {
       ParseInChain(chain);
       // A file that a Run-key value names stays for the next logon.
       if (m_IconFrom == 0) {
-        environment_.DeleteFile(readPath);
+        environment_.RemoveFile(readPath);
       }
     }
   }
@@ -382,14 +382,14 @@ int CCmdInfo::DeleteCmdFile(std::u16string_view path) {
     return 0;
   }
   if (environment_.CanOpenForReading(path)) {
-    return environment_.DeleteFile(path) ? 1 : 0;
+    return environment_.RemoveFile(path) ? 1 : 0;
   }
   Text260 underTemp;
   if (!underTemp.AssignJoined({m_strTempPath, path})) {
     return 0;
   }
   if (environment_.CanOpenForReading(underTemp.View())) {
-    return environment_.DeleteFile(underTemp.View()) ? 1 : 0;
+    return environment_.RemoveFile(underTemp.View()) ? 1 : 0;
   }
   return 0;
 }

@@ -62,7 +62,7 @@ bool FileCmdEnvironment::CanOpenForReading(std::u16string_view path) {
   return IsRegularFile(path) && std::ifstream(ToPath(path), std::ios::binary).good();
 }
 
-bool FileCmdEnvironment::DeleteFile(std::u16string_view path) {
+bool FileCmdEnvironment::RemoveFile(std::u16string_view path) {
   std::error_code error;
   return IsRegularFile(path) && std::filesystem::remove(ToPath(path), error);
 }

@@ -59,16 +59,16 @@ TEST_F(FileCmdEnvironmentTest, DirectoriesAreNoCommandFiles) {
   std::vector<std::uint8_t> bytes;
   EXPECT_FALSE(env_.ReadCmdFile(dir, bytes));
   EXPECT_FALSE(env_.CanOpenForReading(dir));
-  EXPECT_FALSE(env_.DeleteFile(dir));
+  EXPECT_FALSE(env_.RemoveFile(dir));
   EXPECT_TRUE(fs::exists(dir_));
 
   const std::u16string file = Write("f", 4);
   EXPECT_TRUE(env_.CanOpenForReading(file));
   // A NUL in the path would cut it short at the system call and name another file.
-  EXPECT_FALSE(env_.DeleteFile(file + std::u16string(1, u'\0') + u"x"));
-  EXPECT_TRUE(env_.DeleteFile(file));
+  EXPECT_FALSE(env_.RemoveFile(file + std::u16string(1, u'\0') + u"x"));
+  EXPECT_TRUE(env_.RemoveFile(file));
   EXPECT_FALSE(fs::exists(dir_ / "f"));
-  EXPECT_FALSE(env_.DeleteFile(file));
+  EXPECT_FALSE(env_.RemoveFile(file));
 }
 
 TEST_F(FileCmdEnvironmentTest, NoSpoolerInTheNativeBuild) {

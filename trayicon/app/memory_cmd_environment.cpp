@@ -18,7 +18,7 @@ bool MemoryCmdEnvironment::CanOpenForReading(std::u16string_view path) {
   return files.count(std::u16string(path)) != 0;
 }
 
-bool MemoryCmdEnvironment::DeleteFile(std::u16string_view path) {
+bool MemoryCmdEnvironment::RemoveFile(std::u16string_view path) {
   if (files.erase(std::u16string(path)) == 0) {
     return false;
   }

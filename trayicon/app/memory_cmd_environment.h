@@ -22,7 +22,7 @@ class MemoryCmdEnvironment final : public CmdEnvironment {
   bool ReadCmdFile(std::u16string_view path, std::vector<std::uint8_t>& bytes) override;
   std::u16string TempDirectory() override { return tempDirectory; }
   bool CanOpenForReading(std::u16string_view path) override;
-  bool DeleteFile(std::u16string_view path) override;
+  bool RemoveFile(std::u16string_view path) override;
   int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
                               Text260& portName) override;
   std::u16string GetModelID(std::u16string_view printerName,
