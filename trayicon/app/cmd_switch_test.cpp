@@ -72,6 +72,7 @@ TEST(CmdSwitch, Tokenizer) {
        u"/P \"a/b\" /D \"c\"",
        {{3, u"P", u"a/b"}, {1, u"D", u"c"}}},
       {"bare number is read as a declared length", u"/HWND 1234", {{1234, u"HWND", u""}}},
+      {"and its length skips the switches after it", u"/HWND 12 /R /I", {{12, u"HWND", u""}}},
       {"quoted number is the value", u"/HWND \"1234\"", {{4, u"HWND", u"1234"}}},
       {"flags one after the other", u"/R /I", {{0, u"R", u""}, {0, u"I", u""}}},
       {"a slash right after a name is passed over", u"/R/I", {{0, u"R", u""}}},
