@@ -1,6 +1,7 @@
 #include "cmdline_report.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -70,7 +71,8 @@ ProcessRun RunTrayinspect(const std::string& arguments) {
 }
 
 TEST(CmdlineCommand, FileOrText) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "tq_cmdline_command";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("tq_cmdline_command_" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "cmd.bin";
   {

@@ -1,6 +1,7 @@
 #include "app/file_cmd_environment.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,8 +18,9 @@ namespace fs = std::filesystem;
 class FileCmdEnvironmentTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Unique per process: other checkouts may run the same tests at the same time.
     dir_ = fs::temp_directory_path() /
-           ("tq_file_env_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+           ("tq_file_env_" + std::to_string(getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
