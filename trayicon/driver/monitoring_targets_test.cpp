@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "base/text_util.h"
 #include "base/win_text.h"
 #include "driver/driver_test_support.h"
+#include "kit_record.h"
+#include "kit_support.h"
 
 namespace {
 
@@ -233,6 +236,77 @@ TEST_F(TargetsTest, AddNetworkTargetCreatesItButFindsNoPrinterModule) {
   EXPECT_FALSE(ReadNumber(target, L"TrayIconEnable").has_value());
   tq::Text260 found;
   EXPECT_EQ(FindTargetKey(u"IP_203.0.113.5", true, found), 0);
+}
+
+// A local target for a printer of the test driver, whose profile names the printer module.
+class AddTargetTest : public TargetsTest {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(tqtest::InstallTestDriver(kDriver, L"TQSW", "SADatI=TQSWSETUP.INF\r\n"));
+    ASSERT_TRUE(tqtest::AddTestPrinter(kPrinter, kDriver, L"LPT1:"));
+  }
+  static void TearDownTestSuite() {
+    tqtest::DeleteTestPrinter(kPrinter);
+    tqtest::RemoveTestDriver(kDriver);
+  }
+  // The driver's install directory is the kit's package folder, so the profile's PrnDll names a
+  // module there.
+  void UsePrinterModule(const std::string& prnDll) {
+    const std::wstring dir = tqtest::MakeScratchDirectory(L"tqaddtarget");
+    const std::wstring profile = dir + L"\\PROFILE.DAT";
+    ASSERT_TRUE(tqtest::WriteFileBytes(profile, "[TM-100]\r\nPrnDll=" + prnDll + "\r\n"));
+    const std::string setupData =
+        "[Install]\r\nREGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\TOLVA\\KVX3\\Driver\\" +
+        Narrow(kDriver) + "\"\r\nREGENTER=DRV,\"InstallPath\",\"" + Narrow(tqtest::KitDir()) +
+        "\"\r\nREGENTER=DRV,\"Profile\",\"" + Narrow(profile) + "\"\r\n";
+    ASSERT_TRUE(tqtest::WriteFileBytes(
+        tqtest::InstalledDriverDirectory(kDriver) + L"\\TQSWSETUP.INF", setupData));
+  }
+  static std::string Narrow(const std::wstring& text) {
+    return tq::ToUtf8(tq::AsU16View(text.c_str()));
+  }
+};
+
+TEST_F(AddTargetTest, PrinterModuleFillsInTheNewTargetAfterTheSweep) {
+  UsePrinterModule("TQPRN.DLL");
+  MakeTarget(kLocal, L"P0000000000000000", L"TQ Printer Deleted Long Ago");
+  DeleteFileW(tqkit::RecordFilePath().c_str());
+
+  tq::Text260 path;
+  ASSERT_EQ(AddTarget(tq::AsU16(kPrinter), u"LPT1:", u"TM-100", false, path), 0);
+  const std::wstring target = SubkeyPath(kLocal, L"P0000000000000000");  // the stale one's number
+  EXPECT_EQ(Path(path), target);
+  tq::Text260 found;
+  EXPECT_EQ(FindTargetKey(tq::AsU16(kPrinter), false, found), 0);
+  EXPECT_EQ(Path(found), target);
+  EXPECT_EQ(ReadNumber(target, L"TrayIconEnable"), 1u);
+  EXPECT_EQ(ReadNumber(target, L"TrayIconSelected"), 0u);
+  EXPECT_EQ(ReadNumber(target, L"Setting"), 0u);
+
+  const std::vector<std::wstring> call = {
+      L"PrSetRegDefaultValue", kPrinter, kDriver, L"LPT1:", L"TM-100", L"null", L"null", L"0"};
+  EXPECT_EQ(tqkit::ReadRecords(), std::vector<std::vector<std::wstring>>{call});
+}
+
+TEST_F(AddTargetTest, MissingModuleOrExportLeavesTheCreatedTarget) {
+  const struct {
+    const char* prnDll;
+    int result;
+  } cases[] = {
+      {"TQADDON1.DLL", 5},  // loads, but has no PrSetRegDefaultValue
+      {"TQNOSUCHMODULE.DLL", 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prnDll);
+    RemoveAllTargets();
+    UsePrinterModule(c.prnDll);
+    tq::Text260 path;
+    EXPECT_EQ(AddTarget(tq::AsU16(kPrinter), u"LPT1:", u"TM-100", false, path), c.result);
+    const std::wstring target = SubkeyPath(kLocal, L"P0000000000000000");
+    EXPECT_EQ(Path(path), target);
+    EXPECT_EQ(ReadNumber(target, L"Setting"), 0u);
+    EXPECT_FALSE(ReadNumber(target, L"TrayIconEnable").has_value());
+  }
 }
 
 }  // namespace
