@@ -1,0 +1,83 @@
+// The reader of a driver's setup-data file: an INI-like text whose lines are handed out trimmed,
+// with "//" comments cut off, and whose key values are lists of comma-separated, optionally quoted
+// fields.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Registry value types of the described entries (the registry's own codes).
+inline constexpr int REG_TYPE_SZ = 1;
+inline constexpr int REG_TYPE_DWORD = 4;
+
+// Every byte of the file is one character. Bytes below 0x80 are ASCII, as is every keyword and
+// separator of the format; bytes from 0x80 on read as the Western Windows code page (1252), the
+// same on every machine, so that names in driver files written on Western systems come out right
+// and no byte turns into a meaningless character. NUL bytes are dropped on loading: a text holding
+// one would end early wherever the system takes it, so none ever reaches a line.
+class CSetupDataReader {
+ public:
+  CSetupDataReader() = default;
+  CSetupDataReader(const CSetupDataReader&) = delete;
+  CSetupDataReader& operator=(const CSetupDataReader&) = delete;
+
+  // Reads the whole file. True when it held at least one byte; otherwise the reader is empty.
+  bool LoadFile(std::u16string_view path);
+  // The same from bytes already in memory (LoadFile reads the file, then decodes through here).
+  bool LoadBytes(std::string_view bytes);
+  // Forgets the content; the reader is empty and its position 0.
+  void Free();
+
+  // The next line at or after the read position that is not empty once its comment is cut off and
+  // it is trimmed. The view stays valid until the next LoadFile, LoadBytes or Free. False, with an
+  // empty line, at the end of the content.
+  bool ReadLine(std::u16string_view& line);
+  // Searches from the start for the header "[name]" (letter case ignored); the position is then
+  // just after it.
+  bool FindSection(std::u16string_view name);
+  // The value of the next line "name = value" (name letter case ignored, both sides non-empty) in
+  // the current section. Stops, false, at the next section header.
+  bool FindKey(std::u16string_view name, std::u16string_view& value);
+
+  // Field `index` (0-based) of a value, with its blanks and enclosing quotes kept and every pair
+  // of double quotes turned into one; empty when there is no such field.
+  static std::u16string GetField(std::u16string_view value, int index);
+  // The text between enclosing double quotes; empty for any text that is not quoted.
+  static std::u16string_view Unquote(std::u16string_view text);
+  // REG_TYPE_SZ for quoted data and data naming a directory macro, else REG_TYPE_DWORD.
+  static int GetValueType(std::u16string_view text);
+
+  // The decoded content (no NUL characters) and the read position, for inspection and tests.
+  std::u16string_view Content() const { return {text_.data(), size_}; }
+  std::size_t Position() const { return position_; }
+
+ private:
+  // Decodes bytes_ (already holding the raw content) into text_.
+  bool AdoptBytes();
+
+  // The content twice with the same indices: the bytes for fast scanning and their characters.
+  // Each is followed by one zero.
+  std::string bytes_;
+  std::u16string text_;
+  std::size_t size_ = 0;
+  std::size_t position_ = 0;
+};
+
+// Walks the fields of a value from the first, by the boundaries that GetField uses: a field that
+// opens with a double quote ends at the first comma after its second double quote, any other field
+// at the next comma. A field without a comma after it, or opening with an unmatched quote (which
+// makes it empty), is the last.
+class CFieldCursor {
+ public:
+  explicit CFieldCursor(std::u16string_view value) : value_(value) {}
+  // The next field, blanks and enclosing quotes kept, every pair of double quotes turned into one:
+  // a view of the value, or of `scratch` when a pair was turned. False when there is none.
+  bool Next(std::u16string_view& field, std::u16string& scratch);
+
+ private:
+  std::u16string_view value_;
+  std::size_t position_ = 0;
+  bool done_ = false;
+};
