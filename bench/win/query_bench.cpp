@@ -123,12 +123,18 @@ int wmain(int argc, wchar_t** argv) {
                   tq::SpoolerDriverInfo().GetPrinterDriverInfo(printer, info);
                 }
               }));
-  std::printf("  locate (setup-data file, dir):     %7.1f ms\n", Time([&] {
+  tq::Text260 dataFile;
+  query.GetDriverDataFile(printer, dataFile);
+  std::printf("  read the data file's value:       %7.1f ms\n", Time([&] {
                 for (int i = 0; i < n; ++i) {
-                  tq::Text260 a;
-                  tq::Text260 b;
-                  query.GetSetupDataFile(printer, a);
-                  query.GetDriverDirectory(printer, b);
+                  tq::SpoolerDriverInfo().ReadDataFileValue(
+                      dataFile.View(), u"User Mode Printer Driver Information", u"SADatI");
+                }
+              }));
+  std::printf("  locate the file (one question's):  %7.1f ms\n", Time([&] {
+                for (int i = 0; i < n; ++i) {
+                  tq::Text260 located;
+                  query.GetSetupDataFile(printer, located);
                 }
               }));
   std::printf("  read the file:                     %7.1f ms\n", Time([&] {

@@ -34,6 +34,19 @@ std::u16string_view FirstItem(std::u16string_view list) {
   return list.substr(0, list.find(u','));
 }
 
+// The data file's full path: as reported when it has a directory, else in the driver's.
+bool DataFileOf(const tq::DriverInfo& info, tq::Text260& dataFile) {
+  dataFile.Clear();
+  if (info.dataFile.empty()) {
+    return false;
+  }
+  if (HasBackslash(info.dataFile)) {
+    return dataFile.Assign(info.dataFile);
+  }
+  // A bare file name lives in the driver's directory.
+  return JoinOrName(DirectoryOf(info.driverPath), info.dataFile, dataFile);
+}
+
 }  // namespace
 
 CSetupDataQuery::CSetupDataQuery(const tq::SystemInfo& system, const tq::DriverInfoSource& spooler)
@@ -73,11 +86,10 @@ bool CSetupDataQuery::LoadForPrinter(CSetupData& data, std::u16string_view print
   LogWrite(u"CSetupData::LoadForPrinter");
   data.Clear();
   tq::Text260 file;
-  if (!GetSetupDataFile(printerName, file)) {
+  tq::Text260 directory;
+  if (!LocateByPrinter(printerName, file, directory)) {
     return false;
   }
-  tq::Text260 directory;
-  GetDriverDirectory(printerName, directory);
   return data.LoadFromFile(file.View(), directory.View());
 }
 
@@ -85,12 +97,10 @@ bool CSetupDataQuery::LoadForDriver(CSetupData& data, std::u16string_view driver
   LogWrite(u"CSetupData::LoadForDriver");
   data.Clear();
   tq::Text260 file;
-  if (!GetSetupDataFileByDriver(driverName, file)) {
+  tq::Text260 directory;
+  if (!LocateByDriver(driverName, file, directory)) {
     return false;
   }
-  tq::Text260 dataFile;
-  tq::Text260 directory;
-  FindInstalledDriver(driverName, dataFile, directory);
   return data.LoadFromFile(file.View(), directory.View());
 }
 
@@ -99,7 +109,7 @@ bool CSetupDataQuery::GetDriverDirectory(std::u16string_view printerName,
   LogWrite(u"CSetupDataQuery::GetDriverDirectory");
   directory.Clear();
   tq::DriverInfo info;
-  if (printerName.empty() || !spooler_.GetPrinterDriverInfo(printerName, info)) {
+  if (!AskPrinterDriver(printerName, info)) {
     return false;
   }
   return directory.Assign(DirectoryOf(info.driverPath)) && !directory.Empty();
@@ -110,17 +120,7 @@ bool CSetupDataQuery::GetDriverDataFile(std::u16string_view printerName,
   LogWrite(u"CSetupDataQuery::GetDriverDataFile");
   dataFile.Clear();
   tq::DriverInfo info;
-  if (printerName.empty() || !spooler_.GetPrinterDriverInfo(printerName, info) ||
-      info.dataFile.empty()) {
-    return false;
-  }
-  if (HasBackslash(info.dataFile)) {
-    return dataFile.Assign(info.dataFile);
-  }
-  // A bare file name lives in the driver's directory.
-  tq::Text260 directory;
-  GetDriverDirectory(printerName, directory);
-  return JoinOrName(directory.View(), info.dataFile, dataFile);
+  return AskPrinterDriver(printerName, info) && DataFileOf(info, dataFile);
 }
 
 bool CSetupDataQuery::GetDriverName(std::u16string_view printerName,
@@ -128,7 +128,7 @@ bool CSetupDataQuery::GetDriverName(std::u16string_view printerName,
   LogWrite(u"CSetupDataQuery::GetDriverName");
   driverName.Clear();
   tq::DriverInfo info;
-  if (printerName.empty() || !spooler_.GetPrinterDriverInfo(printerName, info)) {
+  if (!AskPrinterDriver(printerName, info)) {
     return false;
   }
   return driverName.Assign(info.name) && !driverName.Empty();
@@ -137,26 +137,8 @@ bool CSetupDataQuery::GetDriverName(std::u16string_view printerName,
 bool CSetupDataQuery::GetSetupDataFile(std::u16string_view printerName,
                                        tq::Text260& setupDataFile) const {
   LogWrite(u"CSetupDataQuery::GetSetupDataFile");
-  setupDataFile.Clear();
-  tq::Text260 dataFile;
-  if (!GetDriverDataFile(printerName, dataFile)) {
-    return false;
-  }
-  std::u16string name;
-  if (IsNt()) {
-    name = ReadDataFileValue(dataFile.View(), kNtSection, kNtKey);
-  } else {
-    tq::Text260 section;
-    if (GetDriverName(printerName, section)) {
-      name = FirstItem(ReadDataFileValue(dataFile.View(), section.View(), kOtherKey));
-    }
-  }
-  if (name.empty()) {
-    return false;
-  }
   tq::Text260 directory;
-  GetDriverDirectory(printerName, directory);
-  return JoinOrName(directory.View(), name, setupDataFile);
+  return LocateByPrinter(printerName, setupDataFile, directory);
 }
 
 bool CSetupDataQuery::FindInstalledDriver(std::u16string_view driverName, tq::Text260& dataFile,
@@ -188,20 +170,55 @@ bool CSetupDataQuery::FindInstalledDriver(std::u16string_view driverName, tq::Te
 bool CSetupDataQuery::GetSetupDataFileByDriver(std::u16string_view driverName,
                                                tq::Text260& setupDataFile) const {
   LogWrite(u"CSetupDataQuery::GetSetupDataFileByDriver");
+  tq::Text260 directory;
+  return LocateByDriver(driverName, setupDataFile, directory);
+}
+
+bool CSetupDataQuery::AskPrinterDriver(std::u16string_view printerName,
+                                       tq::DriverInfo& info) const {
+  return !printerName.empty() && spooler_.GetPrinterDriverInfo(printerName, info);
+}
+
+bool CSetupDataQuery::LocateByPrinter(std::u16string_view printerName, tq::Text260& setupDataFile,
+                                      tq::Text260& directory) const {
+  setupDataFile.Clear();
+  directory.Clear();
+  tq::DriverInfo info;
+  tq::Text260 dataFile;
+  if (!AskPrinterDriver(printerName, info) || !DataFileOf(info, dataFile)) {
+    return false;
+  }
+  // Systems other than NT look in the section named after the printer's driver.
+  const std::u16string name = ReadSetupDataName(dataFile.View(), info.name);
+  if (name.empty() || !directory.Assign(DirectoryOf(info.driverPath))) {
+    directory.Clear();
+    return false;
+  }
+  return JoinOrName(directory.View(), name, setupDataFile);
+}
+
+bool CSetupDataQuery::LocateByDriver(std::u16string_view driverName, tq::Text260& setupDataFile,
+                                     tq::Text260& directory) const {
   setupDataFile.Clear();
   tq::Text260 dataFile;
-  tq::Text260 directory;
   FindInstalledDriver(driverName, dataFile, directory);
   if (dataFile.Empty()) {
     return false;
   }
-  const std::u16string name =
-      IsNt() ? ReadDataFileValue(dataFile.View(), kNtSection, kNtKey)
-             : std::u16string(FirstItem(ReadDataFileValue(dataFile.View(), driverName, kOtherKey)));
-  if (name.empty()) {
-    return false;
+  // Systems other than NT look in the section named by the driver name asked for.
+  const std::u16string name = ReadSetupDataName(dataFile.View(), driverName);
+  return !name.empty() && JoinOrName(directory.View(), name, setupDataFile);
+}
+
+std::u16string CSetupDataQuery::ReadSetupDataName(std::u16string_view dataFile,
+                                                  std::u16string_view driverName) const {
+  if (IsNt()) {
+    return ReadDataFileValue(dataFile, kNtSection, kNtKey);
   }
-  return JoinOrName(directory.View(), name, setupDataFile);
+  if (driverName.empty()) {
+    return {};
+  }
+  return std::u16string(FirstItem(ReadDataFileValue(dataFile, driverName, kOtherKey)));
 }
 
 std::u16string CSetupDataQuery::ReadDataFileValue(std::u16string_view dataFile,

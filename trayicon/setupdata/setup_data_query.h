@@ -6,6 +6,11 @@
 // lives in the directory of the driver's files. On NT systems the name is the value "SADatI" of
 // section "User Mode Printer Driver Information"; on others the first item of the value "52" in
 // the section named after the driver.
+//
+// Every operation asks the spooler anew, once: all it needs of a printer's driver comes from one
+// request (one open of the printer), all it needs of the installed drivers from one list. A menu
+// build asks some 240 questions in a row, and under Wine each spooler request costs about a
+// millisecond.
 #pragma once
 
 #include <string>
@@ -53,6 +58,17 @@ class CSetupDataQuery {
   bool GetSetupDataFileByDriver(std::u16string_view driverName, tq::Text260& setupDataFile) const;
 
  private:
+  // One request to the spooler; an empty name is refused without one.
+  bool AskPrinterDriver(std::u16string_view printerName, tq::DriverInfo& info) const;
+  // The setup-data file and the driver directory, from one answer of the spooler.
+  bool LocateByPrinter(std::u16string_view printerName, tq::Text260& setupDataFile,
+                       tq::Text260& directory) const;
+  bool LocateByDriver(std::u16string_view driverName, tq::Text260& setupDataFile,
+                      tq::Text260& directory) const;
+  // The setup-data file's name from the data file by the rules of the system's family;
+  // `driverName` names the section on systems other than NT.
+  std::u16string ReadSetupDataName(std::u16string_view dataFile,
+                                   std::u16string_view driverName) const;
   // A value of the driver's data file, at most 63 characters.
   std::u16string ReadDataFileValue(std::u16string_view dataFile, std::u16string_view section,
                                    std::u16string_view key) const;

@@ -73,23 +73,21 @@ TEST(SetupDataLocating, PrinterWayBuildsPathsFromTheDriverInformation) {
     std::u16string directory;
     std::u16string dataFilePath;  // where SADatI is read
     std::u16string setupDataFile;
-    int spoolerRequests;  // for GetSetupDataFile
   };
   const Case cases[] = {
       {"data file with directory", u"C:\\spool\\3\\TQKXDRV.DLL", u"C:\\spool\\3\\TQKXDATA.INI",
-       u"C:\\spool\\3", u"C:\\spool\\3\\TQKXDATA.INI", u"C:\\spool\\3\\TQKXSETUP.INF", 2},
+       u"C:\\spool\\3", u"C:\\spool\\3\\TQKXDATA.INI", u"C:\\spool\\3\\TQKXSETUP.INF"},
       {"bare data file goes into the driver's directory", u"C:\\spool\\3\\TQKXDRV.DLL",
        u"TQKXDATA.INI", u"C:\\spool\\3", u"C:\\spool\\3\\TQKXDATA.INI",
-       u"C:\\spool\\3\\TQKXSETUP.INF", 3},
+       u"C:\\spool\\3\\TQKXSETUP.INF"},
       {"data file elsewhere; setup data still beside the driver", u"C:\\spool\\3\\TQKXDRV.DLL",
        u"D:\\data\\TQKXDATA.INI", u"C:\\spool\\3", u"D:\\data\\TQKXDATA.INI",
-       u"C:\\spool\\3\\TQKXSETUP.INF", 2},
+       u"C:\\spool\\3\\TQKXSETUP.INF"},
       {"driver path without backslash is the directory", u"TQKXDRV.DLL", u"TQKXDATA.INI",
-       u"TQKXDRV.DLL", u"TQKXDRV.DLL\\TQKXDATA.INI", u"TQKXDRV.DLL\\TQKXSETUP.INF", 3},
+       u"TQKXDRV.DLL", u"TQKXDRV.DLL\\TQKXDATA.INI", u"TQKXDRV.DLL\\TQKXSETUP.INF"},
       {"no driver path: names stand alone", u"", u"TQKXDATA.INI", u"", u"TQKXDATA.INI",
-       u"TQKXSETUP.INF", 3},
-      {"no data file: no setup data", u"C:\\spool\\3\\TQKXDRV.DLL", u"", u"C:\\spool\\3", u"", u"",
-       1},
+       u"TQKXSETUP.INF"},
+      {"no data file: no setup data", u"C:\\spool\\3\\TQKXDRV.DLL", u"", u"C:\\spool\\3", u"", u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,11 +104,14 @@ TEST(SetupDataLocating, PrinterWayBuildsPathsFromTheDriverInformation) {
     EXPECT_TRUE(query.GetDriverName(u"KX", text));
     EXPECT_EQ(U8(text.View()), "TOLVA KX Sample Driver");
 
-    // Each piece of information is a request of its own; nothing is kept between them.
+    // Every operation asks the spooler once, afresh.
     spooler.printerRequests = 0;
     EXPECT_EQ(query.GetSetupDataFile(u"KX", text), !c.setupDataFile.empty());
     EXPECT_EQ(U8(text.View()), U8(c.setupDataFile));
-    EXPECT_EQ(spooler.printerRequests, c.spoolerRequests);
+    EXPECT_EQ(spooler.printerRequests, 1);
+    CSetupData data(kNt);
+    query.LoadForPrinter(data, u"KX");
+    EXPECT_EQ(spooler.printerRequests, 2);
   }
 }
 

@@ -18,11 +18,10 @@ std::u16string TextOf(const wchar_t* text) {
   return std::u16string(AsU16View(text));
 }
 
-// The buffer of a size request that announces one byte. Wine's spooler writes a whole record into
-// it although told that it holds one byte, so it has room for one.
-struct SizeProbe {
-  alignas(DRIVER_INFO_3W) BYTE bytes[sizeof(DRIVER_INFO_3W)] = {};
-};
+// The first request offers this much room, which holds the answer for common drivers (the sample
+// driver's information takes about 1.1 KB); only a larger answer costs a second request.
+constexpr DWORD kPrinterDriverRoom = 4096;
+constexpr DWORD kDriverListRoom = 16384;
 
 void CopyRecord(const DRIVER_INFO_3W& record, DriverInfo& info) {
   info.name = TextOf(record.pName);
@@ -37,17 +36,18 @@ class SpoolerDriverInfoSource final : public DriverInfoSource {
     if (!printer.Open(printerName)) {
       return false;
     }
-    // A one-byte buffer first, to learn the size the information needs.
-    SizeProbe probe;
+    std::vector<BYTE> buffer(kPrinterDriverRoom, 0);
     DWORD needed = 0;
-    GetPrinterDriverW(printer.Get(), nullptr, 3, probe.bytes, 1, &needed);
-    bool found = false;
-    if (needed > 0) {
-      std::vector<BYTE> buffer(needed, 0);
-      if (GetPrinterDriverW(printer.Get(), nullptr, 3, buffer.data(), needed, &needed) == TRUE) {
-        CopyRecord(*reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data()), info);
-        found = true;
-      }
+    BOOL result =
+        GetPrinterDriverW(printer.Get(), nullptr, 3, buffer.data(), kPrinterDriverRoom, &needed);
+    if (!result && needed > buffer.size()) {
+      buffer.assign(needed, 0);
+      result = GetPrinterDriverW(printer.Get(), nullptr, 3, buffer.data(), needed, &needed);
+    }
+    // The information counts only when the spooler answers exactly TRUE.
+    const bool found = result == TRUE;
+    if (found) {
+      CopyRecord(*reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data()), info);
     }
     printer.Close();
     return found;
@@ -55,15 +55,16 @@ class SpoolerDriverInfoSource final : public DriverInfoSource {
 
   bool EnumDriverInfo(std::vector<DriverInfo>& drivers) const override {
     drivers.clear();
-    SizeProbe probe;
+    std::vector<BYTE> buffer(kDriverListRoom, 0);
     DWORD needed = 0;
     DWORD count = 0;
-    EnumPrinterDriversW(nullptr, nullptr, 3, probe.bytes, 1, &needed, &count);
-    if (needed == 0) {
-      return false;
+    BOOL result =
+        EnumPrinterDriversW(nullptr, nullptr, 3, buffer.data(), kDriverListRoom, &needed, &count);
+    if (!result && needed > buffer.size()) {
+      buffer.assign(needed, 0);
+      result = EnumPrinterDriversW(nullptr, nullptr, 3, buffer.data(), needed, &needed, &count);
     }
-    std::vector<BYTE> buffer(needed, 0);
-    if (!EnumPrinterDriversW(nullptr, nullptr, 3, buffer.data(), needed, &needed, &count)) {
+    if (!result) {
       return false;
     }
     const auto* records = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());
