@@ -146,8 +146,9 @@ void BM_QuestionVsFileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_QuestionVsFileRead)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Prints as the console does and keeps the medians over the repetitions: real time per
-// iteration, and the alternating loop's ratio.
+// Prints as the console does and keeps the medians over the repetitions: CPU time per iteration
+// (the other work of a shared machine stretches real time, not the work done), and the
+// alternating loop's ratio.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -156,7 +157,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
           run.error_occurred) {
         continue;
       }
-      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      times[run.run_name.function_name] = run.GetAdjustedCPUTime();
       const auto ratio = run.counters.find("ratio");
       if (ratio != run.counters.end()) {
         alternatingRatio = ratio->second.value;
@@ -193,8 +194,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_setup_data: a benchmark did not run\n");
     return 1;
   }
-  std::printf("file read %.1f us, question %.1f us (medians); alternating in one loop: %.2f x\n",
-              read->second / 1000, question->second / 1000, reporter.alternatingRatio);
+  std::printf(
+      "file read %.1f us, question %.1f us (median CPU time); alternating in one loop: %.2f x\n",
+      read->second / 1000, question->second / 1000, reporter.alternatingRatio);
   std::printf("setup-data question vs file read: %.2f x\n", question->second / read->second);
   return 0;
 }

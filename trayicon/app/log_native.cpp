@@ -1,5 +1,5 @@
-// The native build (tests, tools, fuzzing) has no diagnostic log: the registry switch that turns
-// it on exists only on Windows, so the writers behave as they do while the log is off.
+// The native build has no registry and therefore no log switch: its log is always off, and the
+// portable code's log calls write nothing there.
 #include "app/log.h"
 
 int LogInit(const char16_t*) {

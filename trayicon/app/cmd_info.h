@@ -1,0 +1,109 @@
+// The command-line model: one field per switch, the tokenizer that finds the n-th switch, the table
+// of switches, and the reading of the command files that the switch FU names.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/cmd_environment.h"
+#include "base/fixed_text.h"
+
+class CCmdLine {
+ public:
+  virtual ~CCmdLine() = default;
+
+  // The text to parse: first the process command line, later the text of a command file.
+  std::u16string m_strCmdLine;
+};
+
+#ifdef _WIN32
+namespace tq {
+// The running system's files, temporary directory and spooler (defined in the Win32 layer).
+CmdEnvironment& SystemCmdEnvironment();
+}  // namespace tq
+#endif
+
+class CCmdInfo : public CCmdLine {
+ public:
+  // A switch name has at most this many characters; a longer one makes GetSwitch fail like a value
+  // that does not fit.
+  static constexpr std::size_t kMaxNameLength = 79;
+  // How deep command files may name further command files; the command line's own file is 1.
+  static constexpr int kMaxCmdFileDepth = 8;
+
+#ifdef _WIN32
+  explicit CCmdInfo(tq::CmdEnvironment& environment = tq::SystemCmdEnvironment());
+#else
+  explicit CCmdInfo(tq::CmdEnvironment& environment);
+#endif
+  CCmdInfo(const CCmdInfo&) = delete;
+  CCmdInfo& operator=(const CCmdInfo&) = delete;
+
+  // 1, or 0 when a named command file can be read neither at its own path nor under the temporary
+  // directory.
+  int Parse();
+
+  // The switch with that index in m_strCmdLine (rescanned from the start on every call): the length
+  // of its value (its declared length when it has one), or -1 with both outputs empty when there is
+  // no such switch or its name or value does not fit.
+  int GetSwitch(int index, tq::Text260& name, tq::Text260& value) const;
+
+  // Stores one switch; names not in the table are ignored.
+  void ApplySwitch(std::u16string_view name, std::u16string_view value);
+
+  // Every field to its start value except m_strCmdLine.
+  void Reset();
+
+  // 1 when driver and port names are known afterwards.
+  int ResolveDriverAndPort();
+  // 1 when the model identifier is known afterwards.
+  int ResolveModelID();
+  // Non-zero when the file, at its own path or under the temporary directory, was deleted.
+  int DeleteCmdFile(std::u16string_view path);
+
+  std::u16string m_strTempPath;
+  int m_fRemove = 0;
+  int m_fOptS = 0;
+  int m_fOptE = 0;
+  int m_fOptC = 0;
+  int m_fOptU = 0;
+  std::u16string m_szPrinterName;
+  std::u16string m_szDriverName;
+  std::u16string m_szPortName;
+  std::u16string m_szModelID;
+  std::u16string m_szFUFile;
+  std::u16string m_szOptJ;
+  std::u16string m_szOptTVM;
+  int m_fIconInstall = 0;
+  // 0: not started from a Run key; 1: "HKCU"; 2: "HKLM".
+  int m_IconFrom = 0;
+  int m_fOptSPL = 0;
+  std::int64_t m_nOptHWND = 0;
+  int m_fOptDP = 0;
+  int m_fOptA = 0;
+  std::u16string m_szOptT;
+  std::u16string m_szOptL;
+  std::u16string m_szOptN;
+  std::u16string m_szOptIC;
+  int m_fOptPPOP = 0;
+  std::u16string m_szOptX;
+  std::u16string m_szOptPS;
+  int m_fOptBSR = 0;
+  std::u16string m_szOptRP;
+  int m_fOptTD = 0;
+
+ private:
+  // The command files read so far by the outermost Parse, in the order they were read.
+  struct FileChain {
+    std::vector<std::u16string> paths;
+  };
+  int ParseInChain(FileChain& chain);
+  // Reads the command file into text, at its own path or under the temporary directory; the path
+  // that was read goes to readPath. 0 when it could not be read.
+  int ReadNamedCmdFile(std::u16string& text, std::u16string& readPath);
+  void EnsureTempPath();
+
+  tq::CmdEnvironment& environment_;
+};

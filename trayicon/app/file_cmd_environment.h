@@ -1,0 +1,21 @@
+// The command-line environment of the native build: real files through the standard library, the
+// process's temporary directory, and no print spooler (no printer is ever found, no model known).
+#pragma once
+
+#include "app/cmd_environment.h"
+
+namespace tq {
+
+class FileCmdEnvironment : public CmdEnvironment {
+ public:
+  bool ReadCmdFile(std::u16string_view path, std::vector<std::uint8_t>& bytes) override;
+  std::u16string TempDirectory() override;
+  bool CanOpenForReading(std::u16string_view path) override;
+  bool RemoveFile(std::u16string_view path) override;
+  int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
+                              Text260& portName) override;
+  std::u16string GetModelID(std::u16string_view printerName,
+                            std::u16string_view driverName) override;
+};
+
+}  // namespace tq

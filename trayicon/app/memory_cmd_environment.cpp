@@ -1,0 +1,52 @@
+#include "app/memory_cmd_environment.h"
+
+#include "app/cmd_file_text.h"
+
+namespace tq {
+
+bool MemoryCmdEnvironment::ReadCmdFile(std::u16string_view path, std::vector<std::uint8_t>& bytes) {
+  const auto found = files.find(std::u16string(path));
+  if (found == files.end() || found->second.size() > kMaxCmdFileBytes) {
+    return false;
+  }
+  filesRead.emplace_back(path);
+  bytes = found->second;
+  return true;
+}
+
+bool MemoryCmdEnvironment::CanOpenForReading(std::u16string_view path) {
+  return files.count(std::u16string(path)) != 0;
+}
+
+bool MemoryCmdEnvironment::RemoveFile(std::u16string_view path) {
+  if (files.erase(std::u16string(path)) == 0) {
+    return false;
+  }
+  filesDeleted.emplace_back(path);
+  return true;
+}
+
+int MemoryCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerName,
+                                                  Text260& driverName, Text260& portName) {
+  printersAsked.emplace_back(printerName);
+  driverName.Clear();
+  portName.Clear();
+  if (printerAnswer.result == 0) {
+    return 0;
+  }
+  driverName.Assign(printerAnswer.driverName);
+  portName.Assign(printerAnswer.portName);
+  return 1;
+}
+
+std::u16string MemoryCmdEnvironment::GetModelID(std::u16string_view printerName,
+                                                std::u16string_view driverName) {
+  modelsAsked.push_back(std::u16string(printerName) + u"|" + std::u16string(driverName));
+  return modelID;
+}
+
+void MemoryCmdEnvironment::AddTextFile(const std::u16string& path, std::u16string_view text) {
+  files[path] = EncodeCmdFileText(text);
+}
+
+}  // namespace tq

@@ -1,0 +1,39 @@
+#include "app/start_identity.h"
+
+#include "app/log.h"
+
+namespace tq {
+
+void WaitBeforeStart(const CCmdInfo& info, StartupHost& host) {
+  if (info.m_IconFrom == 2) {
+    host.Sleep(2000);
+    return;
+  }
+  host.Sleep(100);
+  if (info.m_fRemove == 0 && host.FrameWindowExists()) {
+    host.Sleep(1500);
+  }
+}
+
+int CheckStartIdentity(CCmdInfo& info, StartupHost& host) {
+  info.ResolveModelID();
+  if (info.m_szModelID.empty()) {
+    return 0;
+  }
+  LogWriteStr(u"cmdInfo.m_szPrinterName", info.m_szPrinterName.c_str());
+  LogWriteStr(u"cmdInfo.m_szDriverName", info.m_szDriverName.c_str());
+  LogWriteStr(u"cmdInfo.m_szPortName", info.m_szPortName.c_str());
+  LogWriteStr(u"cmdInfo.m_szModelID", info.m_szModelID.c_str());
+  LogWriteInt(u"cmdInfo.m_IconFrom", info.m_IconFrom);
+  LogWriteInt(u"cmdInfo.m_fRemove", info.m_fRemove);
+  LogWriteInt(u"cmdInfo.m_fIconInstall", info.m_fIconInstall);
+
+  WaitBeforeStart(info, host);
+
+  if (!info.m_szPrinterName.empty()) {
+    return info.ResolveDriverAndPort();
+  }
+  return info.m_szPortName.empty() ? 0 : 1;
+}
+
+}  // namespace tq
