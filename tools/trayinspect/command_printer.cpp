@@ -1,5 +1,6 @@
 // trayinspect printer NAME: everything the tray program would use for an installed printer, found
-// by the program's own lookups: the identity completed as at start-up, the driver's files, the
+// by the program's own lookups: the identity completed as at start-up, the setup-data file and the
+// driver's files, the
 // monitoring target and the shared table's name. It only reads: no key, file or target is created
 // or changed, and a lookup that fails shows as an empty value.
 #include <cstdio>
@@ -49,7 +50,10 @@ int RunPrinter(const std::vector<std::string>& args) {
   json.Field("port", info.m_szPortName);
   json.Field("model", model);
 
+  const CSetupDataQuery query;
   tq::Text260 text;
+  json.Field("setupDataFile", query.GetSetupDataFile(printer, text) ? text.Str() : u"");
+  json.Field("driverDirectory", query.GetDriverDirectory(printer, text) ? text.Str() : u"");
   json.Field("installPath", Found(GetInstallPath(driver, model, printer, text), text));
   tq::Text260 datPath;
   const int haveProfile = GetDatPath(driver, model, printer, datPath);
@@ -70,7 +74,6 @@ int RunPrinter(const std::vector<std::string>& args) {
   json.Field("targetKey", target == 0 ? targetKey.Str() : std::u16string());
 
   tq::Text260 driverKey;
-  const CSetupDataQuery query;
   json.Field("mapFileName", BuildDriverKey(driver, driverKey) && !driver.empty()
                                 ? query.GetValueByPrinter(printer, driverKey.View(), u"MapFileName")
                                 : std::u16string());

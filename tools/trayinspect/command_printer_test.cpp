@@ -18,9 +18,8 @@ constexpr wchar_t kPrinter[] = L"TQ Inspect Printer";
 constexpr wchar_t kLocalTargets[] = L"Software\\TOLVA\\KVX3\\KVXData\\TVLTarget";
 
 std::wstring TrayInspectExe() {
-  wchar_t buffer[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableW(L"TQ_TRAYINSPECT_EXE", buffer, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
+  const std::string path = TRAYINSPECT_PATH;
+  return std::wstring(path.begin(), path.end());
 }
 
 struct Output {
@@ -102,10 +101,7 @@ class InspectPrinterTest : public ::testing::Test {
     ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"TQ Inspect Printer\" LPT1:"));
   }
   static void TearDownTestSuite() { tqtest::RunKitInstall(L"remove \"TQ Inspect Printer\""); }
-  void SetUp() override {
-    ASSERT_FALSE(TrayInspectExe().empty()) << "TQ_TRAYINSPECT_EXE is not set";
-    RegDeleteTreeW(HKEY_CURRENT_USER, kLocalTargets);
-  }
+  void SetUp() override { RegDeleteTreeW(HKEY_CURRENT_USER, kLocalTargets); }
   void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, kLocalTargets); }
 };
 
@@ -119,6 +115,8 @@ TEST_F(InspectPrinterTest, ShowsWhatTheTrayWouldUseAndCreatesNoTarget) {
   EXPECT_EQ(Field(json, "model"), "KX-1000");
   const std::string installPath = Field(json, "installPath");
   EXPECT_TRUE(EndsWith(installPath, "\\3\\")) << installPath;
+  EXPECT_EQ(Field(json, "driverDirectory") + "\\", installPath);
+  EXPECT_EQ(Field(json, "setupDataFile"), installPath + "TQKXSETUP.INF");
   EXPECT_EQ(Field(json, "profile"), installPath + "TQKXPROF.DAT");
   EXPECT_EQ(Field(json, "bitmapModule"), installPath + "TQBMP.DLL");
   EXPECT_EQ(Field(json, "printerModule"), installPath + "TQPRN.DLL");
