@@ -198,4 +198,17 @@ TEST_F(AddOnStartTest, AddOnWithoutOrdinal4StillStartsAndAnswers12) {
   EXPECT_EQ(AddOnOpenKey(u"Software", KEY_READ, &key, state_), 12);
 }
 
+TEST_F(AddOnStartTest, SampleDriverLoadsItsAddOnFromTheDriverDirectory) {
+  ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
+  ASSERT_EQ(StartAddOn(u"TOLVA KX Sample Driver", nt61_, state_), 1);
+  ASSERT_EQ(state_.addOnActive, 1);
+  EXPECT_EQ(
+      tq::ToUtf8(state_.addOn.Get()->ModulePath()),
+      tq::ToUtf8(tq::AsU16(tqtest::InstalledDriverDirectory(L"TOLVA KX Sample Driver").c_str())) +
+          "\\TQADDON1.DLL");
+  HKEY key = nullptr;
+  ASSERT_EQ(AddOnOpenKey(u"Software", KEY_READ, &key, state_), 0);
+  AddOnCloseKey(key, state_);
+}
+
 }  // namespace

@@ -309,4 +309,32 @@ TEST_F(AddTargetTest, MissingModuleOrExportLeavesTheCreatedTarget) {
   }
 }
 
+// The sample driver as its installer registers it: its profile names TQPRN.DLL in the driver
+// directory.
+class SampleDriverTargetTest : public TargetsTest {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
+    ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"TQ Sample Target Printer\" LPT2:"));
+  }
+  static void TearDownTestSuite() { tqtest::RunKitInstall(L"remove \"TQ Sample Target Printer\""); }
+};
+
+TEST_F(SampleDriverTargetTest, AddTargetCallsTheSampleDriversPrinterModule) {
+  DeleteFileW(tqkit::RecordFilePath().c_str());
+  tq::Text260 path;
+  ASSERT_EQ(AddTarget(u"TQ Sample Target Printer", u"LPT2:", u"KX-1000", false, path), 0);
+  EXPECT_EQ(ReadNumber(Path(path), L"TrayIconEnable"), 1u);
+  EXPECT_EQ(ReadNumber(Path(path), L"TrayIconSelected"), 0u);
+  const std::vector<std::wstring> call = {L"PrSetRegDefaultValue",
+                                          L"TQ Sample Target Printer",
+                                          L"TOLVA KX Sample Driver",
+                                          L"LPT2:",
+                                          L"KX-1000",
+                                          L"null",
+                                          L"null",
+                                          L"0"};
+  EXPECT_EQ(tqkit::ReadRecords(), std::vector<std::vector<std::wstring>>{call});
+}
+
 }  // namespace
