@@ -13,6 +13,7 @@
 #include "app/cmd_file_text.h"
 #include "app/log.h"
 #include "base/win_text.h"
+#include "kit_support.h"
 
 namespace {
 
@@ -84,6 +85,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& wanted) 
 
 class StartupE2E : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(tqtest::RunKitInstall(L"driver")); }
   void SetUp() override {
     ASSERT_FALSE(TrayIconExe().empty()) << "TQ_TRAYICON_EXE is not set";
     logPath_ = tq::AsWide(tq::ChooseLogPath().CStr());
@@ -126,8 +128,9 @@ TEST_F(StartupE2E, WithoutTheSwitchThereIsNoLog) {
 
 TEST_F(StartupE2E, CommandFileIsReadAndDeleted) {
   SwitchLogOn();
-  const std::vector<std::uint8_t> bytes =
-      tq::EncodeCmdFileText(u"/P \"TQ E2E Unknown Printer\"\n/O \"FILE:\"\n/M \"KX-1000\"\n");
+  const std::vector<std::uint8_t> bytes = tq::EncodeCmdFileText(
+      u"/P \"TQ E2E Unknown Printer\"\n/O \"FILE:\"\n/M \"KX-1000\"\n"
+      u"/D \"TOLVA KX Sample Driver\"\n");
   CCmdFile file;
   std::uint32_t written = 0;
   ASSERT_NE(file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &written), 0);
@@ -138,7 +141,8 @@ TEST_F(StartupE2E, CommandFileIsReadAndDeleted) {
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
 
-  // The identity came from the file; the spooler knows no such printer, so the start-up ends.
+  // The identity came from the file, the driver's add-on loaded; the spooler knows no such
+  // printer, so the start-up ends.
   const std::vector<std::string> lines = LinesOf(logPath_, run.processId);
   EXPECT_TRUE(Contains(lines, "cmdInfo.m_szPrinterName : TQ E2E Unknown Printer"));
   EXPECT_TRUE(Contains(lines, "cmdInfo.m_szPortName : FILE:"));
@@ -146,6 +150,23 @@ TEST_F(StartupE2E, CommandFileIsReadAndDeleted) {
   EXPECT_TRUE(Contains(lines, "cmdInfo.m_IconFrom : 0"));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "***** LOG END ******");
+}
+
+// On Windows NT 5 and later the driver's add-on must load: without a driver name, or with a
+// driver that has no add-on module, the start-up ends before the identity is even logged.
+TEST_F(StartupE2E, DriverWithoutLoadableAddOnEndsTheStartUp) {
+  SwitchLogOn();
+  for (const wchar_t* driver : {L"", L"/D \"TQ E2E Driver Not Installed\" "}) {
+    const Started run =
+        RunTrayIcon(std::wstring(L"/P \"TQ E2E Printer\" /O \"FILE:\" /M \"KX-1000\" ") + driver);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0u);
+    const std::vector<std::string> lines = LinesOf(logPath_, run.processId);
+    EXPECT_TRUE(Contains(lines, "CAddOn::LoadAddOn"));
+    EXPECT_FALSE(Contains(lines, "cmdInfo.m_szPrinterName : TQ E2E Printer"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "***** LOG END ******");
+  }
 }
 
 }  // namespace

@@ -2,9 +2,12 @@
 
 #include <commctrl.h>
 
+#include "app/app_state.h"
 #include "app/cmd_info.h"
 #include "app/log.h"
 #include "app/start_identity.h"
+#include "base/system_info.h"
+#include "driver/addon.h"
 
 namespace {
 
@@ -32,7 +35,10 @@ int CTrayIconApp::InitInstance(const char16_t* cmdLine, HINSTANCE) {
   cmdInfo.m_strCmdLine = text;
   cmdInfo.Parse();
 
-  // The driver add-on module is loaded here (Windows NT 5 and later) once it exists.
+  // On Windows NT 5 and later the driver's add-on module must load, or the instance ends.
+  if (StartAddOn(cmdInfo.m_szDriverName, tq::CurrentSystemInfo(), tq::TheAppState()) == 0) {
+    return 0;
+  }
 
   SystemStartupHost host;
   if (tq::CheckStartIdentity(cmdInfo, host) == 0) {

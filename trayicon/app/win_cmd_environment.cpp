@@ -9,6 +9,7 @@
 #include "app/cmd_info.h"
 #include "base/unique_handle.h"
 #include "base/win_text.h"
+#include "driver/profile_locations.h"
 #include "driver/spooler_printer_info.h"
 
 namespace tq {
@@ -66,9 +67,11 @@ int WinCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerName, 
   return ::GetPrinterDriverAndPort(printerName, driverName, portName);
 }
 
-std::u16string WinCmdEnvironment::GetModelID(std::u16string_view, std::u16string_view) {
-  // The driver's data is not read yet: the model identifier comes from the command line alone.
-  return {};
+std::u16string WinCmdEnvironment::GetModelID(std::u16string_view printerName,
+                                             std::u16string_view driverName) {
+  Text260 modelId;
+  ::GetModelID(printerName, driverName, modelId);
+  return modelId.Str();
 }
 
 CmdEnvironment& SystemCmdEnvironment() {

@@ -1,0 +1,122 @@
+// The record file of the sample driver package: the stand-in modules and programs append one line
+// per call describing what they were given, and the tests read those lines back. The file is
+// "tqkit-record.txt" in the temporary folder, written as UTF-8, one call per line.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace tqkit {
+
+inline constexpr wchar_t kRecordFileName[] = L"tqkit-record.txt";
+
+// Full path of the record file; empty when there is no temporary folder.
+inline std::wstring RecordFilePath() {
+  wchar_t dir[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, dir);
+  if (length == 0 || length > MAX_PATH) {
+    return {};
+  }
+  return std::wstring(dir, length) + kRecordFileName;
+}
+
+inline std::string ToUtf8(const std::wstring& text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
+  if (size > 0) {
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size,
+                        nullptr, nullptr);
+  }
+  return out;
+}
+
+inline std::wstring FromUtf8(const std::string& text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size =
+      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(size > 0 ? size : 0), L'\0');
+  if (size > 0) {
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+  }
+  return out;
+}
+
+// Fields of a record line are separated by a tab; the first field names the call.
+inline constexpr wchar_t kFieldSeparator = L'\t';
+
+// Appends FIELDS joined by tabs as one line. Tabs and line breaks inside a field become blanks so
+// that a line always splits back into the fields it was made of.
+inline bool AppendRecord(const std::vector<std::wstring>& fields) {
+  std::wstring line;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) {
+      line += kFieldSeparator;
+    }
+    for (wchar_t c : fields[i]) {
+      line += (c == L'\t' || c == L'\r' || c == L'\n') ? L' ' : c;
+    }
+  }
+  line += L'\n';
+  const std::wstring path = RecordFilePath();
+  if (path.empty()) {
+    return false;
+  }
+  HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return false;
+  }
+  const std::string bytes = ToUtf8(line);
+  DWORD written = 0;
+  const BOOL ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+  return ok && written == bytes.size();
+}
+
+// Every record line, split into its fields; empty when there is no record file.
+inline std::vector<std::vector<std::wstring>> ReadRecords() {
+  std::vector<std::vector<std::wstring>> records;
+  const std::wstring path = RecordFilePath();
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    return records;
+  }
+  std::string bytes;
+  char chunk[4096];
+  DWORD read = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) {
+    bytes.append(chunk, read);
+  }
+  CloseHandle(file);
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) {
+      end = bytes.size();
+    }
+    const std::wstring line = FromUtf8(bytes.substr(start, end - start));
+    std::vector<std::wstring> fields(1);
+    for (wchar_t c : line) {
+      if (c == kFieldSeparator) {
+        fields.emplace_back();
+      } else {
+        fields.back() += c;
+      }
+    }
+    records.push_back(std::move(fields));
+    start = end + 1;
+  }
+  return records;
+}
+
+}  // namespace tqkit
