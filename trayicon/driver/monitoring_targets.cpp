@@ -117,19 +117,14 @@ bool IsStaleLocalTarget(HKEY target) {
   if (!ReadName(target, name) || name.empty()) {
     return true;
   }
-  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  tq::UniquePrinter printer;
-  if (!OpenPrinterW(const_cast<wchar_t*>(tq::AsWide(name)), printer.Put(), &defaults)) {
-    return true;
-  }
-  DWORD needed = 0;
-  GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
-  if (needed == 0) {
-    return false;
-  }
-  std::unique_ptr<BYTE[]> info(new (std::nothrow) BYTE[needed]());
-  if (!info || !GetPrinterW(printer.Get(), 2, info.get(), needed, &needed)) {
-    return false;
+  std::unique_ptr<std::uint8_t[]> info;
+  switch (ReadPrinterInfo2(name, info)) {
+    case PrinterInfoStatus::kNotOpened:
+      return true;
+    case PrinterInfoStatus::kNoInformation:
+      return false;
+    case PrinterInfoStatus::kRead:
+      break;
   }
   const auto* level2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.get());
   const bool noDriver = level2->pDriverName == nullptr || level2->pDriverName[0] == L'\0';

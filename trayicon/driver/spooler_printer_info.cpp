@@ -13,30 +13,6 @@
 
 namespace {
 
-// The printer's level-2 information, or none when the printer cannot be opened or read. A name
-// with a NUL in it is refused: the spooler would stop there and open another printer.
-std::unique_ptr<std::uint8_t[]> ReadPrinterInfo2(std::u16string_view printerName) {
-  if (printerName.empty() || printerName.find(u'\0') != std::u16string_view::npos) {
-    return nullptr;
-  }
-  std::u16string name(printerName);
-  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  tq::UniquePrinter printer;
-  if (!OpenPrinterW(const_cast<wchar_t*>(tq::AsWide(name)), printer.Put(), &defaults)) {
-    return nullptr;
-  }
-  DWORD needed = 0;
-  GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
-  if (needed < sizeof(PRINTER_INFO_2W)) {
-    return nullptr;
-  }
-  std::unique_ptr<std::uint8_t[]> info(new (std::nothrow) std::uint8_t[needed]());
-  if (!info || !GetPrinterW(printer.Get(), 2, info.get(), needed, &needed)) {
-    return nullptr;
-  }
-  return info;
-}
-
 // Copies a name of the information when it is there and fits.
 bool CopyName(const wchar_t* name, tq::Text260& out) {
   return name != nullptr && out.Assign(tq::AsU16View(name));
@@ -44,13 +20,39 @@ bool CopyName(const wchar_t* name, tq::Text260& out) {
 
 }  // namespace
 
+PrinterInfoStatus ReadPrinterInfo2(std::u16string_view printerName,
+                                   std::unique_ptr<std::uint8_t[]>& info) {
+  info.reset();
+  // A name with a NUL in it is refused: the spooler would stop there and open another printer.
+  if (printerName.empty() || printerName.find(u'\0') != std::u16string_view::npos) {
+    return PrinterInfoStatus::kNotOpened;
+  }
+  std::u16string name(printerName);
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+  tq::UniquePrinter printer;
+  if (!OpenPrinterW(const_cast<wchar_t*>(tq::AsWide(name)), printer.Put(), &defaults)) {
+    return PrinterInfoStatus::kNotOpened;
+  }
+  DWORD needed = 0;
+  GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) {
+    return PrinterInfoStatus::kNoInformation;
+  }
+  std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[needed]());
+  if (!data || !GetPrinterW(printer.Get(), 2, data.get(), needed, &needed)) {
+    return PrinterInfoStatus::kNoInformation;
+  }
+  info = std::move(data);
+  return PrinterInfoStatus::kRead;
+}
+
 int GetPrinterDriverAndPort(std::u16string_view printerName, tq::Text260& driverName,
                             tq::Text260& portName) {
   LogWrite(u"GetPrinterDriverAndPort");
   driverName.Clear();
   portName.Clear();
-  const std::unique_ptr<std::uint8_t[]> data = ReadPrinterInfo2(printerName);
-  if (!data) {
+  std::unique_ptr<std::uint8_t[]> data;
+  if (ReadPrinterInfo2(printerName, data) != PrinterInfoStatus::kRead) {
     return 0;
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
@@ -62,8 +64,8 @@ int GetPrinterDriverAndPort(std::u16string_view printerName, tq::Text260& driver
 int GetPrinterDriverName(std::u16string_view printerName, tq::Text260& driverName) {
   LogWrite(u"GetPrinterDriverName");
   driverName.Clear();
-  const std::unique_ptr<std::uint8_t[]> data = ReadPrinterInfo2(printerName);
-  if (!data) {
+  std::unique_ptr<std::uint8_t[]> data;
+  if (ReadPrinterInfo2(printerName, data) != PrinterInfoStatus::kRead) {
     return 0;
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
