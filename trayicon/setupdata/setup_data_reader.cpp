@@ -305,13 +305,11 @@ int CSetupDataReader::GetValueType(std::u16string_view text) {
   if (text.empty()) {
     return REG_TYPE_DWORD;
   }
-  if (ContainsDirectoryMacro(text)) {
-    return REG_TYPE_SZ;
-  }
+  // Quoted data is a text whether or not it names a macro, so only unquoted data is searched.
   if (text.front() == u'"' && text.back() == u'"') {
     return REG_TYPE_SZ;
   }
-  return REG_TYPE_DWORD;
+  return ContainsDirectoryMacro(text) ? REG_TYPE_SZ : REG_TYPE_DWORD;
 }
 
 bool CFieldCursor::Next(std::u16string_view& field, std::u16string& scratch) {
