@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <stdexcept>
 
 #include "app/log.h"
 #include "base/file_bytes.h"
@@ -26,6 +25,25 @@ constexpr char16_t kHighControlBlock[32] = {
 
 bool IsWhiteSpaceByte(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+char16_t DecodeByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x80 && byte < 0xA0) {
+    return kHighControlBlock[byte - 0x80];
+  }
+  return byte;
+}
+
+// Whether the bytes at `bytes` read as `text`, ASCII letters compared without regard to case.
+bool EqualsFoldedBytes(const char* bytes, std::u16string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = DecodeByte(bytes[i]);
+    if (c != text[i] && FoldUpper(c) != FoldUpper(text[i])) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Whether `text` names a directory macro in any letter case.
@@ -58,7 +76,8 @@ bool CSetupDataReader::LoadFile(std::u16string_view path) {
     Free();
     return false;
   }
-  return AdoptBytes();
+  DropNulBytes();
+  return true;
 }
 
 bool CSetupDataReader::LoadBytes(std::string_view bytes) {
@@ -72,84 +91,110 @@ bool CSetupDataReader::LoadBytes(std::string_view bytes) {
     Free();
     return false;
   }
-  return AdoptBytes();
+  DropNulBytes();
+  return true;
 }
 
-bool CSetupDataReader::AdoptBytes() {
-  try {
-    // NUL bytes are dropped: no text handed to the system may contain one (it would end the text
-    // there), and a file saved as UTF-16 still yields its ASCII lines this way.
-    if (std::memchr(bytes_.data(), '\0', bytes_.size()) != nullptr) {
-      bytes_.erase(std::remove(bytes_.begin(), bytes_.end(), '\0'), bytes_.end());
-    }
-    size_ = bytes_.size();
-    // One character per byte, so that the byte scan and the characters share their indices.
-    text_.resize(size_);
-    unsigned char high = 0;
-    for (std::size_t i = 0; i < size_; ++i) {
-      const auto byte = static_cast<unsigned char>(bytes_[i]);
-      high |= byte;
-      text_[i] = byte;
-    }
-    if ((high & 0x80) != 0) {
-      for (std::size_t i = 0; i < size_; ++i) {
-        const auto byte = static_cast<unsigned char>(bytes_[i]);
-        if (byte >= 0x80 && byte < 0xA0) {
-          text_[i] = kHighControlBlock[byte - 0x80];
-        }
-      }
-    }
-  } catch (const std::bad_alloc&) {
-    Free();
-    return false;
-  } catch (const std::length_error&) {
-    Free();
-    return false;
+void CSetupDataReader::DropNulBytes() {
+  // NUL bytes are dropped: no text handed to the system may contain one (it would end the text
+  // there), and a file saved as UTF-16 still yields its ASCII lines this way.
+  if (std::memchr(bytes_.data(), '\0', bytes_.size()) != nullptr) {
+    bytes_.erase(std::remove(bytes_.begin(), bytes_.end(), '\0'), bytes_.end());
   }
-  return true;
+  size_ = bytes_.size();
+  ForgetSlash();
 }
 
 void CSetupDataReader::Free() {
   // Release the memory, not only the length: a reader may outlive its question.
   std::string().swap(bytes_);
-  std::u16string().swap(text_);
+  std::u16string().swap(line_);
   size_ = 0;
   position_ = 0;
+  ForgetSlash();
+}
+
+std::u16string CSetupDataReader::Content() const {
+  std::u16string text(size_, u'\0');
+  for (std::size_t i = 0; i < size_; ++i) {
+    text[i] = DecodeByte(bytes_[i]);
+  }
+  return text;
+}
+
+std::size_t CSetupDataReader::TextEnd(std::size_t begin, std::size_t end) {
+  // A "//" anywhere ends the line's text, quotes or not. The next "/" of the content is searched
+  // once and kept while the lines before it are read, so that most lines need no search.
+  const char* const base = bytes_.data();
+  if (begin < slashFrom_ || begin > slash_) {
+    slashFrom_ = begin;
+    const void* slash = std::memchr(base + begin, '/', size_ - begin);
+    slash_ = slash != nullptr ? static_cast<const char*>(slash) - base : size_;
+  }
+  while (slash_ < end) {
+    if (slash_ + 1 < size_ && base[slash_ + 1] == '/') {
+      end = slash_;
+      break;
+    }
+    slashFrom_ = slash_ + 1;
+    const void* slash = std::memchr(base + slashFrom_, '/', size_ - slashFrom_);
+    slash_ = slash != nullptr ? static_cast<const char*>(slash) - base : size_;
+  }
+  while (end > begin && IsWhiteSpaceByte(base[end - 1])) {
+    --end;
+  }
+  return end;
+}
+
+bool CSetupDataReader::LineStart(std::size_t& begin, std::size_t& lineEnd) {
+  if (position_ >= size_) {
+    return false;
+  }
+  const char* const base = bytes_.data();
+  const std::size_t start = position_;
+  const void* lf = std::memchr(base + start, '\n', size_ - start);
+  lineEnd = lf != nullptr ? static_cast<const char*>(lf) - base : size_;
+  position_ = lf != nullptr ? lineEnd + 1 : size_;
+  begin = start;
+  while (begin < lineEnd && IsWhiteSpaceByte(base[begin])) {
+    ++begin;
+  }
+  return true;
+}
+
+std::u16string_view CSetupDataReader::DecodeLine(std::size_t begin, std::size_t end) {
+  const std::size_t length = end - begin;
+  // The buffer only grows, so that lines after the longest cost no filling.
+  if (line_.size() < length) {
+    line_.resize(length);
+  }
+  const auto* bytes = reinterpret_cast<const unsigned char*>(bytes_.data()) + begin;
+  char16_t* const text = line_.data();
+  unsigned char high = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    high |= bytes[i];
+    text[i] = bytes[i];
+  }
+  if ((high & 0x80) != 0) {
+    for (std::size_t i = 0; i < length; ++i) {
+      text[i] = DecodeByte(static_cast<char>(bytes[i]));
+    }
+  }
+  return {text, length};
 }
 
 bool CSetupDataReader::ReadLine(std::u16string_view& line) {
   line = {};
-  const char* const base = bytes_.data();
-  while (position_ < size_) {
-    const std::size_t start = position_;
-    const void* lf = std::memchr(base + start, '\n', size_ - start);
-    const std::size_t lineEnd = lf != nullptr ? static_cast<const char*>(lf) - base : size_;
-    position_ = lf != nullptr ? lineEnd + 1 : size_;
-
-    // A "//" anywhere ends the line's text, quotes or not; the rest up to the LF is skipped.
-    std::size_t end = lineEnd;
-    for (std::size_t at = start; at < lineEnd;) {
-      const void* slash = std::memchr(base + at, '/', lineEnd - at);
-      if (slash == nullptr) {
-        break;
-      }
-      const std::size_t index = static_cast<const char*>(slash) - base;
-      if (index + 1 < size_ && base[index + 1] == '/') {
-        end = index;
-        break;
-      }
-      at = index + 1;
-    }
-
-    std::size_t begin = start;
-    while (begin < end && IsWhiteSpaceByte(base[begin])) {
-      ++begin;
-    }
-    while (end > begin && IsWhiteSpaceByte(base[end - 1])) {
-      --end;
-    }
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  while (LineStart(begin, end)) {
+    end = TextEnd(begin, end);
     if (begin < end) {
-      line = std::u16string_view(text_.data() + begin, end - begin);
+      try {
+        line = DecodeLine(begin, end);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
       return true;
     }
   }
@@ -159,12 +204,17 @@ bool CSetupDataReader::ReadLine(std::u16string_view& line) {
 bool CSetupDataReader::FindSection(std::u16string_view name) {
   LogWrite(u"CSetupDataReader::FindSection");
   position_ = 0;
-  std::u16string header;
-  header.reserve(name.size() + 2);
-  header.append(u"[").append(name).append(u"]");
-  std::u16string_view line;
-  while (ReadLine(line)) {
-    if (EqualsFolded(line, header)) {
+  const char* const base = bytes_.data();
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  while (LineStart(begin, end)) {
+    // Only a line whose text starts with "[" can be a header; others need no comment search.
+    if (begin == end || base[begin] != '[') {
+      continue;
+    }
+    end = TextEnd(begin, end);
+    if (end - begin == name.size() + 2 && base[end - 1] == ']' &&
+        EqualsFoldedBytes(base + begin + 1, name)) {
       return true;
     }
   }
@@ -179,26 +229,49 @@ bool CSetupDataReader::FindKey(std::u16string_view name, std::u16string_view& va
       name.find(u'=') != std::u16string_view::npos) {
     return false;
   }
-  std::u16string_view line;
-  while (ReadLine(line)) {
-    if (line.front() == u'[' && line.back() == u']') {
-      return false;
-    }
-    // Lines start with a non-blank, so the key is the name exactly when the line starts with it
-    // and only blanks lie between it and the first "=".
-    if (line.size() <= name.size() || !EqualsFolded(line.substr(0, name.size()), name)) {
+  const char* const base = bytes_.data();
+  const char16_t first = FoldUpper(name.front());
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  while (LineStart(begin, end)) {
+    if (begin == end) {
       continue;
     }
-    std::size_t equals = name.size();
-    while (equals < line.size() && IsBlank(line[equals])) {
+    if (base[begin] == '[') {
+      const std::size_t textEnd = TextEnd(begin, end);
+      if (base[textEnd - 1] == ']') {
+        return false;
+      }
+    }
+    // A line's text starts at its first non-blank byte and cutting off a comment only shortens
+    // it, so a line whose bytes do not start with the name needs no comment search.
+    if (end - begin <= name.size() || FoldUpper(DecodeByte(base[begin])) != first ||
+        !EqualsFoldedBytes(base + begin, name)) {
+      continue;
+    }
+    // The key is the name exactly when the line starts with it and only blanks lie between it
+    // and the first "=".
+    end = TextEnd(begin, end);
+    if (end - begin <= name.size()) {
+      continue;
+    }
+    std::size_t equals = begin + name.size();
+    while (equals < end && IsWhiteSpaceByte(base[equals])) {
       ++equals;
     }
-    if (equals == line.size() || line[equals] != u'=') {
+    if (equals == end || base[equals] != '=') {
       continue;
     }
-    const std::u16string_view text = Trim(line.substr(equals + 1));
-    if (!text.empty()) {
-      value = text;
+    std::size_t text = equals + 1;
+    while (text < end && IsWhiteSpaceByte(base[text])) {
+      ++text;
+    }
+    if (text < end) {
+      try {
+        value = DecodeLine(text, end);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
       return true;
     }
   }
@@ -232,13 +305,11 @@ int CSetupDataReader::GetValueType(std::u16string_view text) {
   if (text.empty()) {
     return REG_TYPE_DWORD;
   }
-  if (ContainsDirectoryMacro(text)) {
-    return REG_TYPE_SZ;
-  }
+  // Quoted data is a text whether or not it names a macro, so only unquoted data is searched.
   if (text.front() == u'"' && text.back() == u'"') {
     return REG_TYPE_SZ;
   }
-  return REG_TYPE_DWORD;
+  return ContainsDirectoryMacro(text) ? REG_TYPE_SZ : REG_TYPE_DWORD;
 }
 
 bool CFieldCursor::Next(std::u16string_view& field, std::u16string& scratch) {

@@ -25,20 +25,21 @@ class CSetupDataReader {
 
   // Reads the whole file. True when it held at least one byte; otherwise the reader is empty.
   bool LoadFile(std::u16string_view path);
-  // The same from bytes already in memory (LoadFile reads the file, then decodes through here).
+  // The same from bytes already in memory.
   bool LoadBytes(std::string_view bytes);
   // Forgets the content; the reader is empty and its position 0.
   void Free();
 
   // The next line at or after the read position that is not empty once its comment is cut off and
-  // it is trimmed. The view stays valid until the next LoadFile, LoadBytes or Free. False, with an
-  // empty line, at the end of the content.
+  // it is trimmed. The view stays valid until the next ReadLine, FindSection, FindKey, LoadFile,
+  // LoadBytes or Free. False, with an empty line, at the end of the content.
   bool ReadLine(std::u16string_view& line);
   // Searches from the start for the header "[name]" (letter case ignored); the position is then
   // just after it.
   bool FindSection(std::u16string_view name);
   // The value of the next line "name = value" (name letter case ignored, both sides non-empty) in
-  // the current section. Stops, false, at the next section header.
+  // the current section. Stops, false, at the next section header. The view stays valid as a line
+  // of ReadLine does.
   bool FindKey(std::u16string_view name, std::u16string_view& value);
 
   // Field `index` (0-based) of a value, with its blanks and enclosing quotes kept and every pair
@@ -50,19 +51,34 @@ class CSetupDataReader {
   static int GetValueType(std::u16string_view text);
 
   // The decoded content (no NUL characters) and the read position, for inspection and tests.
-  std::u16string_view Content() const { return {text_.data(), size_}; }
+  std::u16string Content() const;
   std::size_t Position() const { return position_; }
 
  private:
-  // Decodes bytes_ (already holding the raw content) into text_.
-  bool AdoptBytes();
+  // Drops the NUL bytes of bytes_ (already holding the raw content).
+  void DropNulBytes();
+  // Moves past the next line and gives the index of its first non-blank byte and of its end (its
+  // LF or the end of the content); false at the end of the content.
+  bool LineStart(std::size_t& begin, std::size_t& lineEnd);
+  // Cuts a "//" comment off the line from `begin` to `end` and trims its end.
+  std::size_t TextEnd(std::size_t begin, std::size_t end);
+  // Decodes bytes [begin, end) into line_ and views it.
+  std::u16string_view DecodeLine(std::size_t begin, std::size_t end);
+  void ForgetSlash() {
+    slashFrom_ = 1;
+    slash_ = 0;
+  }
 
-  // The content twice with the same indices: the bytes for fast scanning and their characters.
-  // Each is followed by one zero.
+  // The raw content: only the lines handed out are decoded, into line_, so that lines skipped by
+  // a search cost no more than finding their ends.
   std::string bytes_;
-  std::u16string text_;
+  std::u16string line_;
   std::size_t size_ = 0;
   std::size_t position_ = 0;
+  // The first "/" at or after slashFrom_ (size_ when there is none), kept across lines; searched
+  // anew when slashFrom_ lies after slash_.
+  std::size_t slashFrom_ = 1;
+  std::size_t slash_ = 0;
 };
 
 // Walks the fields of a value from the first, by the boundaries that GetField uses: a field that

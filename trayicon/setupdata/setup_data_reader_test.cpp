@@ -53,6 +53,29 @@ TEST(SetupDataReaderTest, ReadLineTrimsSkipsBlankLinesAndCutsComments) {
   }
 }
 
+TEST(SetupDataReaderTest, CommentsAreCutAgainWhenReadingStartsOver) {
+  // The reader remembers where the next "/" is; a search that starts from the top again, or
+  // content loaded anew, must still find the comments before that place.
+  const std::string file = "[Install]\nREGPATH=a // one\nx=1 // two\nREGPATH=b\n[Next]\n";
+  CSetupDataReader reader;
+  ASSERT_TRUE(reader.LoadBytes(file));
+  std::u16string_view value;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(reader.FindSection(u"Install")) << round;
+    ASSERT_TRUE(reader.FindKey(u"REGPATH", value)) << round;
+    EXPECT_EQ(value, u"a") << round;
+    ASSERT_TRUE(reader.FindKey(u"REGPATH", value)) << round;
+    EXPECT_EQ(value, u"b") << round;
+    EXPECT_FALSE(reader.FindKey(u"REGPATH", value)) << round;
+  }
+  ASSERT_TRUE(reader.LoadBytes("p=1 // c\nq=2//d\n"));
+  std::u16string_view line;
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, u"p=1");
+  ASSERT_TRUE(reader.ReadLine(line));
+  EXPECT_EQ(line, u"q=2");
+}
+
 TEST(SetupDataReaderTest, BytesAbove0x7FReadAsTheWesternWindowsCodePage) {
   // 0x80 euro sign, 0x81 undefined (kept), 0x93/0x94 curly quotes, 0x9F, 0xA0..0xFF by value.
   const std::string bytes = "v=\x80\x81\x93x\x94\x9F\xA0\xC4\xE9\xFF";
