@@ -50,6 +50,19 @@ bool IsDecimalDigit(char16_t c) {
   return c >= u'0' && c <= u'9';
 }
 
+int HexDigitValue(char16_t c) {
+  if (IsDecimalDigit(c)) {
+    return c - u'0';
+  }
+  if (c >= u'A' && c <= u'F') {
+    return c - u'A' + 10;
+  }
+  if (c >= u'a' && c <= u'f') {
+    return c - u'a' + 10;
+  }
+  return -1;
+}
+
 std::u16string ToDecimal(std::int64_t value) {
   std::u16string digits;
   // Work in unsigned space so that the most negative value needs no special case.

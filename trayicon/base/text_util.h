@@ -19,6 +19,9 @@ std::u16string_view TrimWhiteSpace(std::u16string_view text);
 
 bool IsDecimalDigit(char16_t c);
 
+// The value of a hexadecimal digit (0-9, A-F, a-f), or -1 for any other character.
+int HexDigitValue(char16_t c);
+
 // "%d" and "%u" formatting.
 std::u16string ToDecimal(std::int64_t value);
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "app/log.h"
@@ -45,6 +46,27 @@ std::optional<SectionText> ReadLanguageSectionText(const tq::Text260& profile) {
       return section;
     }
   }
+}
+
+// A profile's listed languages. The entries point into the section text held beside them.
+struct LanguageList {
+  tq::Text260 profile;
+  SectionText section;
+  std::vector<tq::LanguageEntry> entries;
+};
+
+// False when the profile path does not fit or the section cannot be read.
+bool ReadLanguageList(std::u16string_view profilePath, LanguageList& list) {
+  if (!list.profile.Assign(profilePath)) {
+    return false;
+  }
+  std::optional<SectionText> section = ReadLanguageSectionText(list.profile);
+  if (!section) {
+    return false;
+  }
+  list.section = std::move(*section);
+  list.entries = tq::SplitLanguageSection(list.section.text);
+  return true;
 }
 
 // "ResDll" of a section. False when nothing was read or the value fills the whole buffer (it may
@@ -130,32 +152,23 @@ bool FindLanguageSection(std::u16string_view profilePath, std::uint16_t language
                          tq::Text260& section) {
   LogWrite(u"FindLanguageSection");
   section.Clear();
-  tq::Text260 profile;
-  if (!profile.Assign(profilePath)) {
+  LanguageList list;
+  if (!ReadLanguageList(profilePath, list)) {
     return false;
   }
-  const std::optional<SectionText> text = ReadLanguageSectionText(profile);
-  if (!text) {
-    return false;
-  }
-  const std::vector<tq::LanguageEntry> entries = tq::SplitLanguageSection(text->text);
-  const std::optional<std::size_t> chosen = tq::ChooseLanguageEntry(entries, languageId);
-  return chosen && section.Assign(entries[*chosen].sectionName);
+  const std::optional<std::size_t> chosen = tq::ChooseLanguageEntry(list.entries, languageId);
+  return chosen && section.Assign(list.entries[*chosen].sectionName);
 }
 
 bool FindAnyLanguageSection(std::u16string_view profilePath, tq::Text260& section) {
   LogWrite(u"FindAnyLanguageSection");
   section.Clear();
-  tq::Text260 profile;
-  if (!profile.Assign(profilePath)) {
+  LanguageList list;
+  if (!ReadLanguageList(profilePath, list)) {
     return false;
   }
-  const std::optional<SectionText> text = ReadLanguageSectionText(profile);
-  if (!text) {
-    return false;
-  }
-  for (const tq::LanguageEntry& entry : tq::SplitLanguageSection(text->text)) {
-    if (SectionModulePresent(profile, entry.sectionName)) {
+  for (const tq::LanguageEntry& entry : list.entries) {
+    if (SectionModulePresent(list.profile, entry.sectionName)) {
       return section.Assign(entry.sectionName);
     }
   }

@@ -1,23 +1,12 @@
 #include "driver/language_section.h"
 
+#include "base/text_util.h"
+
 namespace tq {
 
 namespace {
 
 constexpr std::uint16_t kPrimaryEnglish = 0x09;
-
-int HexDigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') {
-    return c - u'0';
-  }
-  if (c >= u'A' && c <= u'F') {
-    return c - u'A' + 10;
-  }
-  if (c >= u'a' && c <= u'f') {
-    return c - u'a' + 10;
-  }
-  return -1;
-}
 
 }  // namespace
 

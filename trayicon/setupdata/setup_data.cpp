@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/log.h"
+#include "base/text_util.h"
 #include "setupdata/setup_data_text.h"
 
 namespace {
@@ -32,19 +33,6 @@ bool NextField(CFieldCursor& fields, std::u16string_view& field, std::u16string&
   return true;
 }
 
-int HexDigitValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') {
-    return c - u'0';
-  }
-  if (c >= u'a' && c <= u'f') {
-    return c - u'a' + 10;
-  }
-  if (c >= u'A' && c <= u'F') {
-    return c - u'A' + 10;
-  }
-  return -1;
-}
-
 // The C library's wcstol for base 10 or 16 with a 32-bit long: leading white space, an optional
 // sign, for base 16 an optional "0x" prefix, then digits up to the first other character; out of
 // range values are clamped.
@@ -59,13 +47,13 @@ std::int32_t ReadLong(std::u16string_view text, int base) {
     ++i;
   }
   if (base == 16 && i + 2 < text.size() && text[i] == u'0' &&
-      (text[i + 1] == u'x' || text[i + 1] == u'X') && HexDigitValue(text[i + 2]) >= 0) {
+      (text[i + 1] == u'x' || text[i + 1] == u'X') && tq::HexDigitValue(text[i + 2]) >= 0) {
     i += 2;
   }
   constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
   std::int64_t magnitude = 0;
   for (; i < text.size(); ++i) {
-    const int digit = HexDigitValue(text[i]);
+    const int digit = tq::HexDigitValue(text[i]);
     if (digit < 0 || digit >= base) {
       break;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/scratch_file_test.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -225,24 +227,7 @@ TEST(SetupDataReaderTest, UnquoteAndValueType) {
   }
 }
 
-class SetupDataReaderFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("tq_reader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::u16string Write(const std::string& name, const std::string& bytes) {
-    const std::filesystem::path path = directory_ / name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path.u16string();
-  }
-
-  std::filesystem::path directory_;
-};
+class SetupDataReaderFileTest : public tq::ScratchFileTest {};
 
 TEST_F(SetupDataReaderFileTest, LoadFileReadsTheWholeFileOrNothing) {
   CSetupDataReader reader;
