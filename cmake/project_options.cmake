@@ -24,13 +24,12 @@ endif()
 
 # tq_add_test(NAME SOURCES...): one GoogleTest program, run by ctest (under Wine in the Windows
 # tree, through the cross-compiling emulator). Results go to XML for the summary of scripts/test.
+# The caller links the layer under test.
 function(tq_add_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main tq_warnings)
-  if(WIN32)
-    target_link_libraries(${name} PRIVATE tq_win)
-  else()
-    target_link_libraries(${name} PRIVATE tq_core Threads::Threads)
+  if(NOT WIN32)
+    target_link_libraries(${name} PRIVATE Threads::Threads)
   endif()
   # Wine sees the build folder through drive Z:.
   set(results ${CMAKE_BINARY_DIR}/test-results/${name}.xml)

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "kit_support.h"
+#include "kit_support_win.h"
 
 namespace {
 

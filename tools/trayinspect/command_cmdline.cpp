@@ -7,24 +7,10 @@
 #include "base/text_util.h"
 #include "cmdline_report.h"
 #include "command.h"
-
-#ifdef _WIN32
-#include "app/cmd_info.h"
-#else
-#include "app/file_cmd_environment.h"
-#endif
+#include "platform.h"
 
 namespace trayinspect {
 namespace {
-
-tq::CmdEnvironment& PlatformEnvironment() {
-#ifdef _WIN32
-  return tq::SystemCmdEnvironment();
-#else
-  static tq::FileCmdEnvironment environment;
-  return environment;
-#endif
-}
 
 int RunCmdline(const std::vector<std::string>& args) {
   tq::CmdEnvironment& environment = PlatformEnvironment();

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "kit_support.h"
+#include "kit_support_win.h"
 
 namespace {
 

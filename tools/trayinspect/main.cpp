@@ -6,14 +6,7 @@
 #include <vector>
 
 #include "command.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-
-#include "base/text_util.h"
-#include "base/win_text.h"
-#endif
+#include "platform.h"
 
 namespace trayinspect {
 namespace {
@@ -34,26 +27,6 @@ int Usage() {
     std::fprintf(stderr, "  trayinspect %s %s\n", name.c_str(), command.usage);
   }
   return 2;
-}
-
-// The arguments as UTF-8: on Windows from the wide command line, so that any name survives.
-std::vector<std::string> Arguments(int argc, char** argv) {
-  std::vector<std::string> args;
-#ifdef _WIN32
-  (void)argv;
-  int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  for (int i = 1; wide != nullptr && i < count; ++i) {
-    args.push_back(tq::ToUtf8(tq::AsU16View(wide[i])));
-  }
-  LocalFree(wide);
-#else
-  for (int i = 1; i < argc; ++i) {
-    args.emplace_back(argv[i]);
-  }
-#endif
-  (void)argc;
-  return args;
 }
 
 }  // namespace

@@ -2,11 +2,6 @@
 
 namespace tq {
 
-AppState& TheAppState() {
-  static AppState state;
-  return state;
-}
-
 void ReleaseAppState(AppState& state) {
   if (state.mainFrame) {
     state.mainFrame.Destroy();

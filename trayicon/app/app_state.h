@@ -44,8 +44,6 @@ struct AppState {
   int addOnActive = 0;
 };
 
-AppState& TheAppState();
-
 // The entry point's release steps: the frame is deleted when it exists; the add-on object only
 // while the add-on module is loaded (an object whose module never loaded lives until the process
 // ends), and the flag is cleared.

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "app/cmd_file_text.h"
-#include "app/log.h"
+#include "base/log.h"
 #include "base/text_util.h"
 
 namespace {

@@ -18,13 +18,6 @@ class CCmdLine {
   std::u16string m_strCmdLine;
 };
 
-#ifdef _WIN32
-namespace tq {
-// The running system's files, temporary directory and spooler (defined in the Win32 layer).
-CmdEnvironment& SystemCmdEnvironment();
-}  // namespace tq
-#endif
-
 class CCmdInfo : public CCmdLine {
  public:
   // A switch name has at most this many characters; a longer one makes GetSwitch fail like a value
@@ -33,11 +26,7 @@ class CCmdInfo : public CCmdLine {
   // How deep command files may name further command files; the command line's own file is 1.
   static constexpr int kMaxCmdFileDepth = 8;
 
-#ifdef _WIN32
-  explicit CCmdInfo(tq::CmdEnvironment& environment = tq::SystemCmdEnvironment());
-#else
   explicit CCmdInfo(tq::CmdEnvironment& environment);
-#endif
   CCmdInfo(const CCmdInfo&) = delete;
   CCmdInfo& operator=(const CCmdInfo&) = delete;
 

@@ -1,6 +1,6 @@
 #include "app/start_identity.h"
 
-#include "app/log.h"
+#include "base/log.h"
 
 namespace tq {
 

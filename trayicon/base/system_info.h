@@ -48,9 +48,4 @@ class FixedSystemInfo final : public SystemInfo {
   bool versionAnswers_;
 };
 
-#ifdef _WIN32
-// The running system: GetVersionExW and GetSystemDirectoryW, asked anew on every call.
-const SystemInfo& CurrentSystemInfo();
-#endif
-
 }  // namespace tq

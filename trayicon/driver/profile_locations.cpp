@@ -1,35 +1,25 @@
-#include <windows.h>
-
 #include "driver/profile_locations.h"
 
 #include <string>
 
-#include "app/log.h"
-#include "base/win_text.h"
-#include "driver/file_exists.h"
-#include "driver/language_resource.h"
-#include "setupdata/setup_data_query.h"
+#include "base/log.h"
 
 namespace {
 
 // The printer way when a printer name is known, else the driver way.
-std::u16string AskSetupData(std::u16string_view printerName, std::u16string_view driverName,
-                            std::u16string_view keyPath, std::u16string_view valueName) {
-  const CSetupDataQuery query;
-  return printerName.empty() ? query.GetValueByDriver(driverName, keyPath, valueName)
-                             : query.GetValueByPrinter(printerName, keyPath, valueName);
+std::u16string AskSetupData(const tq::ProfileSources& sources, std::u16string_view printerName,
+                            std::u16string_view driverName, std::u16string_view keyPath,
+                            std::u16string_view valueName) {
+  const tq::SetupDataQuestion& question = sources.setupData;
+  return printerName.empty() ? question.GetValueByDriver(driverName, keyPath, valueName)
+                             : question.GetValueByPrinter(printerName, keyPath, valueName);
 }
 
 // A key of the profile's section named by the model identifier. Nothing read, or a value that
 // fills the 260-character buffer (and so may have been cut), fails.
-bool ReadProfileValue(const tq::Text260& datPath, std::u16string_view modelId, const char16_t* key,
-                      tq::Text260& value) {
-  value.Clear();
-  const std::u16string section(modelId);
-  const DWORD length = GetPrivateProfileStringW(tq::AsWide(section), tq::AsWide(key), L"",
-                                                tq::AsWide(value.WritableData()), tq::kTextCapacity,
-                                                tq::AsWide(datPath.CStr()));
-  value.SyncLength();
+bool ReadProfileValue(const tq::DriverFiles& files, const tq::Text260& datPath,
+                      std::u16string_view modelId, std::u16string_view key, tq::Text260& value) {
+  const std::size_t length = files.ReadProfileString(datPath.View(), modelId, key, value);
   if (length == 0 || length >= tq::kTextCapacity - 1) {
     value.Clear();
     return false;
@@ -37,41 +27,41 @@ bool ReadProfileValue(const tq::Text260& datPath, std::u16string_view modelId, c
   return true;
 }
 
-bool ReadPrnDllName(const tq::Text260& datPath, std::u16string_view modelId,
-                    tq::Text260& fileName) {
-  return ReadProfileValue(datPath, modelId, u"PrnDll", fileName);
+bool ReadPrnDllName(const tq::DriverFiles& files, const tq::Text260& datPath,
+                    std::u16string_view modelId, tq::Text260& fileName) {
+  return ReadProfileValue(files, datPath, modelId, u"PrnDll", fileName);
 }
 
-bool ReadBmpDllName(const tq::Text260& datPath, std::u16string_view modelId,
-                    tq::Text260& fileName) {
-  return ReadProfileValue(datPath, modelId, u"BmpDll", fileName);
+bool ReadBmpDllName(const tq::DriverFiles& files, const tq::Text260& datPath,
+                    std::u16string_view modelId, tq::Text260& fileName) {
+  return ReadProfileValue(files, datPath, modelId, u"BmpDll", fileName);
 }
 
 // The resource module's name comes from the profile's section for the user's language.
-bool ReadResDllFileName(const tq::Text260& datPath, std::u16string_view /*modelId*/,
-                        tq::Text260& fileName) {
-  return ReadResDllName(datPath.View(), fileName) == 0;
+bool ReadResDllFileName(const tq::DriverFiles& files, const tq::Text260& datPath,
+                        std::u16string_view /*modelId*/, tq::Text260& fileName) {
+  return files.ReadResDllName(datPath.View(), fileName) == 0;
 }
 
-using ModuleFileNameReader = bool (*)(const tq::Text260& datPath, std::u16string_view modelId,
-                                      tq::Text260& fileName);
+using ModuleFileNameReader = bool (*)(const tq::DriverFiles& files, const tq::Text260& datPath,
+                                      std::u16string_view modelId, tq::Text260& fileName);
 
 // The one algorithm of every module path: the profile must be known, the module's file name is
 // read as READ_NAME says, and the install directory (or "." without one) goes in front of it.
-int GetModulePath(std::u16string_view driverName, std::u16string_view modelId,
-                  std::u16string_view printerName, ModuleFileNameReader readName,
-                  tq::Text260& path) {
+int GetModulePath(const tq::ProfileSources& sources, std::u16string_view driverName,
+                  std::u16string_view modelId, std::u16string_view printerName,
+                  ModuleFileNameReader readName, tq::Text260& path) {
   path.Clear();
   tq::Text260 datPath;
-  if (!GetDatPath(driverName, modelId, printerName, datPath) || datPath.Empty()) {
+  if (!GetDatPath(sources, driverName, modelId, printerName, datPath) || datPath.Empty()) {
     return 0;
   }
   tq::Text260 fileName;
-  if (!readName(datPath, modelId, fileName)) {
+  if (!readName(sources.files, datPath, modelId, fileName)) {
     return 0;
   }
   tq::Text260 prefix;
-  if (!GetInstallPath(driverName, modelId, printerName, prefix)) {
+  if (!GetInstallPath(sources, driverName, modelId, printerName, prefix)) {
     prefix.Assign(u".");
   }
   return path.AssignJoined({prefix.View(), fileName.View()}) ? 1 : 0;
@@ -83,9 +73,9 @@ bool BuildDriverKey(std::u16string_view driverName, tq::Text260& keyPath) {
   return keyPath.AssignJoined({kDriverKeyPrefix, driverName});
 }
 
-int GetDriverRegString(std::u16string_view valueName, std::u16string_view driverName,
-                       std::u16string_view modelId, std::u16string_view printerName,
-                       tq::Text260& text) {
+int GetDriverRegString(const tq::ProfileSources& sources, std::u16string_view valueName,
+                       std::u16string_view driverName, std::u16string_view modelId,
+                       std::u16string_view printerName, tq::Text260& text) {
   LogWrite(u"GetDriverRegString");
   text.Clear();
   if (driverName.empty() || modelId.empty()) {
@@ -95,37 +85,40 @@ int GetDriverRegString(std::u16string_view valueName, std::u16string_view driver
   if (!BuildDriverKey(driverName, driverKey)) {
     return 0;
   }
-  const std::u16string answer = AskSetupData(printerName, driverName, driverKey.View(), valueName);
+  const std::u16string answer =
+      AskSetupData(sources, printerName, driverName, driverKey.View(), valueName);
   return !answer.empty() && text.Assign(answer) ? 1 : 0;
 }
 
-int GetInstallPath(std::u16string_view driverName, std::u16string_view modelId,
-                   std::u16string_view printerName, tq::Text260& installPath) {
+int GetInstallPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+                   std::u16string_view modelId, std::u16string_view printerName,
+                   tq::Text260& installPath) {
   LogWrite(u"GetInstallPath");
-  if (!GetDriverRegString(u"InstallPath", driverName, modelId, printerName, installPath)) {
+  if (!GetDriverRegString(sources, u"InstallPath", driverName, modelId, printerName, installPath)) {
     return 0;
   }
   if (installPath.View().back() == u'\\') {
     installPath.Shorten(1);  // only the one: the directory is tested as written
   }
-  if (!IsFileExist(installPath.View()) || !installPath.Append(u"\\")) {
+  if (!sources.files.Exists(installPath.View()) || !installPath.Append(u"\\")) {
     installPath.Clear();
     return 0;
   }
   return 1;
 }
 
-int FindDriverFile(std::u16string_view valueName, std::u16string_view defaultFileName,
-                   std::u16string_view driverName, std::u16string_view modelId,
-                   std::u16string_view printerName, tq::Text260& path) {
+int FindDriverFile(const tq::ProfileSources& sources, std::u16string_view valueName,
+                   std::u16string_view defaultFileName, std::u16string_view driverName,
+                   std::u16string_view modelId, std::u16string_view printerName,
+                   tq::Text260& path) {
   LogWrite(u"FindDriverFile");
   path.Clear();
   tq::Text260 driverKey;
   if (!BuildDriverKey(driverName, driverKey)) {
     return 0;
   }
-  if (GetDriverRegString(valueName, driverName, modelId, printerName, path) &&
-      IsFileExist(path.View())) {
+  if (GetDriverRegString(sources, valueName, driverName, modelId, printerName, path) &&
+      sources.files.Exists(path.View())) {
     return 1;
   }
   path.Clear();
@@ -133,56 +126,58 @@ int FindDriverFile(std::u16string_view valueName, std::u16string_view defaultFil
     return 0;
   }
   tq::Text260 installPath;
-  if (GetInstallPath(driverName, modelId, printerName, installPath) &&
-      path.AssignJoined({installPath.View(), defaultFileName}) && IsFileExist(path.View())) {
+  if (GetInstallPath(sources, driverName, modelId, printerName, installPath) &&
+      path.AssignJoined({installPath.View(), defaultFileName}) &&
+      sources.files.Exists(path.View())) {
     return 1;
   }
   path.Clear();
   return 0;
 }
 
-int GetDatPath(std::u16string_view driverName, std::u16string_view modelId,
-               std::u16string_view printerName, tq::Text260& datPath) {
+int GetDatPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+               std::u16string_view modelId, std::u16string_view printerName, tq::Text260& datPath) {
   LogWrite(u"GetDatPath");
   datPath.Clear();
   if (driverName.empty() || modelId.empty()) {
     return 0;
   }
-  if (FindDriverFile(u"Profile", u"", driverName, modelId, printerName, datPath)) {
+  if (FindDriverFile(sources, u"Profile", u"", driverName, modelId, printerName, datPath)) {
     return 1;
   }
-  const std::u16string answer = AskSetupData(printerName, driverName, kProfileKey, modelId);
+  const std::u16string answer =
+      AskSetupData(sources, printerName, driverName, kProfileKey, modelId);
   return !answer.empty() && datPath.Assign(answer) ? 1 : 0;
 }
 
-int GetPrnDllPath(std::u16string_view driverName, std::u16string_view modelId,
-                  std::u16string_view printerName, tq::Text260& path) {
+int GetPrnDllPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+                  std::u16string_view modelId, std::u16string_view printerName, tq::Text260& path) {
   LogWrite(u"GetPrnDllPath");
-  return GetModulePath(driverName, modelId, printerName, ReadPrnDllName, path);
+  return GetModulePath(sources, driverName, modelId, printerName, ReadPrnDllName, path);
 }
 
-int GetBmpDllPath(std::u16string_view driverName, std::u16string_view modelId,
-                  std::u16string_view printerName, tq::Text260& path) {
+int GetBmpDllPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+                  std::u16string_view modelId, std::u16string_view printerName, tq::Text260& path) {
   LogWrite(u"GetBmpDllPath");
-  return GetModulePath(driverName, modelId, printerName, ReadBmpDllName, path);
+  return GetModulePath(sources, driverName, modelId, printerName, ReadBmpDllName, path);
 }
 
-int GetResDllPath(std::u16string_view driverName, std::u16string_view modelId,
-                  std::u16string_view printerName, tq::Text260& path) {
+int GetResDllPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+                  std::u16string_view modelId, std::u16string_view printerName, tq::Text260& path) {
   LogWrite(u"GetResDllPath");
-  return GetModulePath(driverName, modelId, printerName, ReadResDllFileName, path);
+  return GetModulePath(sources, driverName, modelId, printerName, ReadResDllFileName, path);
 }
 
-int GetModelID(std::u16string_view printerName, std::u16string_view driverName,
-               tq::Text260& modelId) {
+int GetModelID(const tq::ProfileSources& sources, std::u16string_view printerName,
+               std::u16string_view driverName, tq::Text260& modelId) {
   LogWrite(u"GetModelID");
   modelId.Clear();
   tq::Text260 driverKey;
   if (printerName.empty() || !BuildDriverKey(driverName, driverKey)) {
     return 1;
   }
-  const CSetupDataQuery query;
-  const std::u16string answer = query.GetValueByPrinter(printerName, driverKey.View(), u"ModelID");
+  const std::u16string answer =
+      sources.setupData.GetValueByPrinter(printerName, driverKey.View(), u"ModelID");
   if (!modelId.Assign(answer)) {
     modelId.Clear();
   }

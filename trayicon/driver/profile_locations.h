@@ -2,12 +2,14 @@
 // modules and the launcher. Nothing is assumed: every answer comes from the driver's setup data,
 // asked by printer name when one is known and else by driver name, with fixed fallbacks. Each
 // operation returns 1 on success and 0 on failure and empties its output first; a text that does
-// not fit 260 characters counts as missing.
+// not fit 260 characters counts as missing. The caller passes the setup-data question and the
+// driver's files (SOURCES).
 #pragma once
 
 #include <string_view>
 
 #include "base/fixed_text.h"
+#include "driver/profile_sources.h"
 
 // "Software\TOLVA\KVX3\Driver\" followed directly by the driver name.
 inline constexpr char16_t kDriverKeyPrefix[] = u"Software\\TOLVA\\KVX3\\Driver\\";
@@ -19,35 +21,36 @@ bool BuildDriverKey(std::u16string_view driverName, tq::Text260& keyPath);
 
 // The text of VALUE_NAME in the driver key. The model identifier takes no part in the question but
 // must not be empty.
-int GetDriverRegString(std::u16string_view valueName, std::u16string_view driverName,
-                       std::u16string_view modelId, std::u16string_view printerName,
-                       tq::Text260& text);
+int GetDriverRegString(const tq::ProfileSources& sources, std::u16string_view valueName,
+                       std::u16string_view driverName, std::u16string_view modelId,
+                       std::u16string_view printerName, tq::Text260& text);
 
 // "InstallPath" of an existing directory, ending in exactly one backslash.
-int GetInstallPath(std::u16string_view driverName, std::u16string_view modelId,
-                   std::u16string_view printerName, tq::Text260& installPath);
+int GetInstallPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+                   std::u16string_view modelId, std::u16string_view printerName,
+                   tq::Text260& installPath);
 
 // An existing file: the driver key's VALUE_NAME, else the install directory followed by
 // DEFAULT_FILE_NAME (tried only when that name is not empty).
-int FindDriverFile(std::u16string_view valueName, std::u16string_view defaultFileName,
-                   std::u16string_view driverName, std::u16string_view modelId,
-                   std::u16string_view printerName, tq::Text260& path);
+int FindDriverFile(const tq::ProfileSources& sources, std::u16string_view valueName,
+                   std::u16string_view defaultFileName, std::u16string_view driverName,
+                   std::u16string_view modelId, std::u16string_view printerName, tq::Text260& path);
 
 // The driver profile: an existing "Profile" file, else the profile key's value for the model
 // (not tested for existence).
-int GetDatPath(std::u16string_view driverName, std::u16string_view modelId,
-               std::u16string_view printerName, tq::Text260& datPath);
+int GetDatPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+               std::u16string_view modelId, std::u16string_view printerName, tq::Text260& datPath);
 
 // Module paths: the install directory (or "." without one) directly followed by the module's file
 // name from the driver profile. The module file itself is not tested for existence.
-int GetPrnDllPath(std::u16string_view driverName, std::u16string_view modelId,
-                  std::u16string_view printerName, tq::Text260& path);
-int GetBmpDllPath(std::u16string_view driverName, std::u16string_view modelId,
-                  std::u16string_view printerName, tq::Text260& path);
-int GetResDllPath(std::u16string_view driverName, std::u16string_view modelId,
-                  std::u16string_view printerName, tq::Text260& path);
+int GetPrnDllPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+                  std::u16string_view modelId, std::u16string_view printerName, tq::Text260& path);
+int GetBmpDllPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+                  std::u16string_view modelId, std::u16string_view printerName, tq::Text260& path);
+int GetResDllPath(const tq::ProfileSources& sources, std::u16string_view driverName,
+                  std::u16string_view modelId, std::u16string_view printerName, tq::Text260& path);
 
 // The driver key's "ModelID", always asked by printer name: empty when there is none or the
 // printer name is empty. Always returns 1.
-int GetModelID(std::u16string_view printerName, std::u16string_view driverName,
-               tq::Text260& modelId);
+int GetModelID(const tq::ProfileSources& sources, std::u16string_view printerName,
+               std::u16string_view driverName, tq::Text260& modelId);

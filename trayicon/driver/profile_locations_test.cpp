@@ -1,286 +1,193 @@
-#include <windows.h>
-
+// The profile lookups' rules over a setup-data question and driver files answered from tables.
 #include "driver/profile_locations.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
-#include <utility>
+#include <tuple>
 #include <vector>
 
-#include "app/cmd_info.h"
 #include "base/text_util.h"
-#include "base/win_text.h"
-#include "driver/driver_test_support.h"
 
 namespace {
 
-constexpr wchar_t kDriver[] = L"TQ Profile Test Driver";
-constexpr char16_t kDriver16[] = u"TQ Profile Test Driver";
-constexpr wchar_t kPrinter[] = L"TQ Profile Test Printer";
-constexpr char16_t kPrinter16[] = u"TQ Profile Test Printer";
+constexpr char16_t kDriver[] = u"KX Driver";
+constexpr char16_t kPrinter[] = u"KX Printer";
 constexpr char16_t kModel[] = u"TM-100";
+constexpr char16_t kDriverKey[] = u"Software\\TOLVA\\KVX3\\Driver\\KX Driver";
 
-std::string Narrow(const std::wstring& text) {
-  return tq::ToUtf8(tq::AsU16View(text.c_str()));
-}
+// Answers the driver key's and the profile key's values, and records which way each question came.
+class TableQuestion final : public tq::SetupDataQuestion {
+ public:
+  std::u16string GetValueByPrinter(std::u16string_view printerName, std::u16string_view keyPath,
+                                   std::u16string_view valueName) const override {
+    asked.push_back(u"printer " + std::u16string(printerName));
+    return Find(keyPath, valueName);
+  }
+  std::u16string GetValueByDriver(std::u16string_view driverName, std::u16string_view keyPath,
+                                  std::u16string_view valueName) const override {
+    asked.push_back(u"driver " + std::u16string(driverName));
+    return Find(keyPath, valueName);
+  }
+  std::u16string Find(std::u16string_view keyPath, std::u16string_view valueName) const {
+    const auto found = values.find({std::u16string(keyPath), std::u16string(valueName)});
+    return found == values.end() ? std::u16string() : found->second;
+  }
 
-std::string Narrow(std::u16string_view text) {
-  return tq::ToUtf8(text);
-}
-
-// One value of the test driver's setup data: the driver key's value NAME, or (PROFILE_KEY) the
-// profile key's value NAME, with the quoted text DATA.
-struct SetupValue {
-  bool profileKey;
-  std::string name;
-  std::string data;
+  std::map<std::pair<std::u16string, std::u16string>, std::u16string> values;
+  mutable std::vector<std::u16string> asked;
 };
 
-SetupValue DriverValue(std::string name, std::string data) {
-  return {false, std::move(name), std::move(data)};
-}
-SetupValue ProfileKeyValue(std::string name, std::string data) {
-  return {true, std::move(name), std::move(data)};
-}
+// Existing paths, and profile values read into 260 characters as the system reads them.
+class TableFiles final : public tq::DriverFiles {
+ public:
+  bool Exists(std::u16string_view path) const override {
+    return existing.count(std::u16string(path)) != 0;
+  }
+  std::size_t ReadProfileString(std::u16string_view file, std::u16string_view section,
+                                std::u16string_view key, tq::Text260& value) const override {
+    const auto found =
+        profile.find({std::u16string(file), std::u16string(section), std::u16string(key)});
+    const std::u16string text = found == profile.end() ? u"" : found->second;
+    value.Assign(std::u16string_view(text).substr(0, tq::Text260::kMaxLength));
+    return value.Length();
+  }
+  int ReadResDllName(std::u16string_view, tq::Text260& name) const override {
+    return name.Assign(resDll) && !resDll.empty() ? 0 : -1;
+  }
 
-// The test driver and its printer; every case writes the driver's setup-data file anew and works
-// in a scratch folder of its own (the install directory unless a case says otherwise).
-class ProfileLocationsTest : public ::testing::Test {
+  std::set<std::u16string> existing;
+  std::map<std::tuple<std::u16string, std::u16string, std::u16string>, std::u16string> profile;
+  std::u16string resDll;
+};
+
+class ProfileRules : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_TRUE(tqtest::InstallTestDriver(kDriver, L"TQPL", "SADatI=TQPLSETUP.INF\r\n"));
-    ASSERT_TRUE(tqtest::AddTestPrinter(kPrinter, kDriver, L"LPT1:"));
+  void DriverValue(std::u16string_view name, std::u16string_view text) {
+    question_.values[{kDriverKey, std::u16string(name)}] = std::u16string(text);
   }
-  static void TearDownTestSuite() {
-    tqtest::DeleteTestPrinter(kPrinter);
-    tqtest::RemoveTestDriver(kDriver);
-  }
-  void SetUp() override {
-    dir_ = tqtest::MakeScratchDirectory(L"tqprofile");
-    driverDir_ = tqtest::InstalledDriverDirectory(kDriver);
-    ASSERT_FALSE(driverDir_.empty());
-  }
+  std::string Text(const tq::Text260& text) const { return tq::ToUtf8(text.View()); }
 
-  void WriteSetupData(const std::vector<SetupValue>& values) {
-    std::string text = "[Install]\r\n";
-    text += "REGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\TOLVA\\KVX3\\Driver\\" + Narrow(kDriver) +
-            "\"\r\n";
-    text += "REGPATH=PRF,\"HKEY_LOCAL_MACHINE\\Software\\TOLVA\\KVX3\\Profile\"\r\n";
-    text += "REGENTER=DRV,\"ModelID\",\"" + Narrow(kModel) + "\"\r\n";
-    for (const SetupValue& value : values) {
-      text += std::string("REGENTER=") + (value.profileKey ? "PRF" : "DRV") + ",\"" + value.name +
-              "\",\"" + value.data + "\"\r\n";
-    }
-    ASSERT_TRUE(tqtest::WriteFileBytes(driverDir_ + L"\\TQPLSETUP.INF", text));
-  }
-  void WriteFile(const std::wstring& name, const std::string& text = "x") {
-    ASSERT_TRUE(tqtest::WriteFileBytes(dir_ + L"\\" + name, text));
-  }
-  std::string Dir() const { return Narrow(dir_); }
-  std::string InDir(const char* name) const { return Dir() + "\\" + name; }
-
-  std::wstring dir_;
-  std::wstring driverDir_;
+  TableQuestion question_;
+  TableFiles files_;
+  const tq::ProfileSources sources_{question_, files_};
 };
 
-TEST_F(ProfileLocationsTest, InstallPathEndsInOneBackslashAndMustExist) {
+TEST_F(ProfileRules, InstallPathMustExistAndEndsInExactlyOneBackslash) {
+  files_.existing = {u"C:\\KX"};
   const struct {
-    std::string value;  // "" leaves "InstallPath" out
+    std::u16string_view value;
     std::u16string_view model;
-    bool found;
+    std::string expected;
   } cases[] = {
-      {Dir(), kModel, true},
-      {Dir() + "\\", kModel, true},
-      {Dir() + "\\no such folder", kModel, false},
-      {"", kModel, false},
-      {Dir(), u"", false},  // the model takes no part in the question, yet is required
+      {u"C:\\KX", kModel, "C:\\KX\\"},
+      {u"C:\\KX\\", kModel, "C:\\KX\\"},
+      {u"C:\\KX\\\\", kModel, ""},  // only one backslash is taken off before the test
+      {u"C:\\Gone", kModel, ""},
+      {u"", kModel, ""},
+      {u"C:\\KX", u"", ""},  // the model takes no part in the question, yet is required
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value + " model " + Narrow(c.model));
-    WriteSetupData(c.value.empty() ? std::vector<SetupValue>{}
-                                   : std::vector<SetupValue>{DriverValue("InstallPath", c.value)});
+    SCOPED_TRACE(tq::ToUtf8(c.value));
+    DriverValue(u"InstallPath", c.value);
     tq::Text260 path;
-    EXPECT_EQ(GetInstallPath(kDriver16, c.model, kPrinter16, path), c.found ? 1 : 0);
-    EXPECT_EQ(Narrow(path.View()), c.found ? Dir() + "\\" : "");
+    EXPECT_EQ(GetInstallPath(sources_, kDriver, c.model, kPrinter, path),
+              c.expected.empty() ? 0 : 1);
+    EXPECT_EQ(Text(path), c.expected);
   }
 }
 
-TEST_F(ProfileLocationsTest, LauncherFallsBackToTheDefaultNameInTheInstallDirectory) {
-  CreateDirectoryW((dir_ + L"\\elsewhere").c_str(), nullptr);
-  WriteFile(L"elsewhere\\LAUNCH2.EXE");
+TEST_F(ProfileRules, DriverFileIsTheNamedFileElseTheDefaultInTheInstallDirectory) {
+  files_.existing = {u"C:\\KX", u"C:\\Other\\L2.EXE", u"C:\\KX\\TQLAUNCH.EXE"};
   const struct {
-    const char* label;
-    std::vector<SetupValue> values;
-    bool defaultPresent;
+    std::u16string_view named;
+    std::u16string_view install;
     std::u16string_view defaultName;
     std::string expected;
   } cases[] = {
-      {"TQLNCH names an existing file",
-       {DriverValue("InstallPath", Dir()), DriverValue("TQLNCH", InDir("elsewhere\\LAUNCH2.EXE"))},
-       true,
-       u"TQLAUNCH.EXE",
-       InDir("elsewhere\\LAUNCH2.EXE")},
-      {"TQLNCH names a missing file",
-       {DriverValue("InstallPath", Dir()), DriverValue("TQLNCH", InDir("MISSING.EXE"))},
-       true,
-       u"TQLAUNCH.EXE",
-       InDir("TQLAUNCH.EXE")},
-      {"no TQLNCH",
-       {DriverValue("InstallPath", Dir())},
-       true,
-       u"TQLAUNCH.EXE",
-       InDir("TQLAUNCH.EXE")},
-      {"default missing too",
-       {DriverValue("InstallPath", Dir()), DriverValue("TQLNCH", InDir("MISSING.EXE"))},
-       false,
-       u"TQLAUNCH.EXE",
-       ""},
-      {"no default name", {DriverValue("InstallPath", Dir())}, true, u"", ""},
-      {"no install directory", {}, true, u"TQLAUNCH.EXE", ""},
+      {u"C:\\Other\\L2.EXE", u"C:\\KX", u"TQLAUNCH.EXE", "C:\\Other\\L2.EXE"},
+      {u"C:\\Other\\MISSING.EXE", u"C:\\KX", u"TQLAUNCH.EXE", "C:\\KX\\TQLAUNCH.EXE"},
+      {u"", u"C:\\KX", u"TQLAUNCH.EXE", "C:\\KX\\TQLAUNCH.EXE"},
+      {u"", u"C:\\KX", u"MISSING.EXE", ""},
+      {u"", u"C:\\KX", u"", ""},
+      {u"", u"", u"TQLAUNCH.EXE", ""},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    if (c.defaultPresent) {
-      WriteFile(L"TQLAUNCH.EXE");
-    } else {
-      DeleteFileW((dir_ + L"\\TQLAUNCH.EXE").c_str());
-    }
-    WriteSetupData(c.values);
+    SCOPED_TRACE(tq::ToUtf8(c.named) + " | " + tq::ToUtf8(c.defaultName));
+    DriverValue(u"TQLNCH", c.named);
+    DriverValue(u"InstallPath", c.install);
     tq::Text260 path;
-    EXPECT_EQ(FindDriverFile(u"TQLNCH", c.defaultName, kDriver16, kModel, kPrinter16, path),
+    EXPECT_EQ(FindDriverFile(sources_, u"TQLNCH", c.defaultName, kDriver, kModel, kPrinter, path),
               c.expected.empty() ? 0 : 1);
-    EXPECT_EQ(Narrow(path.View()), c.expected);
+    EXPECT_EQ(Text(path), c.expected);
   }
 }
 
-TEST_F(ProfileLocationsTest, ProfileComesFromTheDriverKeyElseTheProfileKey) {
-  WriteFile(L"PROFILE.DAT");
-  WriteFile(L"TQPROF.DAT");  // an install directory alone never yields a profile
-  const struct {
-    const char* label;
-    std::vector<SetupValue> values;
-    std::u16string_view model;
-    std::string expected;
-  } cases[] = {
-      {"existing Profile",
-       {DriverValue("InstallPath", Dir()), DriverValue("Profile", InDir("PROFILE.DAT")),
-        ProfileKeyValue("TM-100", InDir("OTHER.DAT"))},
-       kModel,
-       InDir("PROFILE.DAT")},
-      {"missing Profile, profile key names a missing file too",
-       {DriverValue("InstallPath", Dir()), DriverValue("Profile", InDir("MISSING.DAT")),
-        ProfileKeyValue("TM-100", InDir("ALSOMISSING.DAT"))},
-       kModel,
-       InDir("ALSOMISSING.DAT")},
-      {"profile key of another model",
-       {DriverValue("InstallPath", Dir()), ProfileKeyValue("TM-200", InDir("PROFILE.DAT"))},
-       kModel,
-       ""},
-      {"no model", {DriverValue("Profile", InDir("PROFILE.DAT"))}, u"", ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    WriteSetupData(c.values);
-    tq::Text260 path;
-    EXPECT_EQ(GetDatPath(kDriver16, c.model, kPrinter16, path), c.expected.empty() ? 0 : 1);
-    EXPECT_EQ(Narrow(path.View()), c.expected);
-  }
-}
-
-TEST_F(ProfileLocationsTest, ModulePathIsTheInstallDirectoryOrAPeriodBeforeTheProfileValue) {
-  const std::string name258(258, 'N');
-  const std::string name259(259, 'N');
-  const struct {
-    const char* label;
-    bool installDirectory;
-    std::string prnDll;  // "" leaves it out
-    std::string expected;
-  } cases[] = {
-      {"install directory", true, "TQPRN.DLL", InDir("TQPRN.DLL")},
-      {"no install directory, leading backslash", false, "\\TQPRN.DLL", ".\\TQPRN.DLL"},
-      {"no install directory, bare name", false, "TQPRN.DLL", ".TQPRN.DLL"},
-      {"no PrnDll", true, "", ""},
-      {"258 characters fit after the period", false, name258, "." + name258},
-      {"259 characters may have been cut", false, name259, ""},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.label);
-    std::string profile = "[TM-100]\r\nBmpDll=TQBMP.DLL\r\n";
-    if (!c.prnDll.empty()) {
-      profile += "PrnDll=" + c.prnDll + "\r\n";
-    }
-    WriteFile(L"PROFILE.DAT", profile);
-    WriteSetupData({DriverValue("InstallPath", c.installDirectory ? Dir() : InDir("gone")),
-                    DriverValue("Profile", InDir("PROFILE.DAT"))});
-    tq::Text260 path;
-    EXPECT_EQ(GetPrnDllPath(kDriver16, kModel, kPrinter16, path), c.expected.empty() ? 0 : 1);
-    EXPECT_EQ(Narrow(path.View()), c.expected);
-  }
-}
-
-TEST_F(ProfileLocationsTest, BitmapAndResourceModulesFollowTheSameAlgorithm) {
-  WriteFile(L"PROFILE.DAT",
-            "[TM-100]\r\nBmpDll=TQBMP.DLL\r\n[Language]\r\nENG=09,01\r\n[ENG]\r\n"
-            "ResDll=TQTRES.DLL\r\n");
-  WriteFile(L"TQTRES.DLL");  // the resource module must be present beside the profile
-  WriteSetupData({DriverValue("InstallPath", Dir()), DriverValue("Profile", InDir("PROFILE.DAT"))});
+TEST_F(ProfileRules, ProfileIsAnExistingProfileValueElseTheProfileKeysValueUntested) {
+  files_.existing = {u"C:\\KX\\PROFILE.DAT"};
+  question_.values[{u"Software\\TOLVA\\KVX3\\Profile", kModel}] = u"C:\\KX\\MISSING.DAT";
   tq::Text260 path;
-  EXPECT_EQ(GetBmpDllPath(kDriver16, kModel, kPrinter16, path), 1);
-  EXPECT_EQ(Narrow(path.View()), InDir("TQBMP.DLL"));
-  EXPECT_EQ(GetResDllPath(kDriver16, kModel, kPrinter16, path), 1);
-  EXPECT_EQ(Narrow(path.View()), InDir("TQTRES.DLL"));
-
-  WriteSetupData({DriverValue("Profile", InDir("PROFILE.DAT"))});
-  EXPECT_EQ(GetResDllPath(kDriver16, kModel, kPrinter16, path), 1);
-  EXPECT_EQ(Narrow(path.View()), ".TQTRES.DLL");
-
-  DeleteFileW((dir_ + L"\\TQTRES.DLL").c_str());
-  EXPECT_EQ(GetResDllPath(kDriver16, kModel, kPrinter16, path), 0);
-  EXPECT_EQ(Narrow(path.View()), "");
+  DriverValue(u"Profile", u"C:\\KX\\PROFILE.DAT");
+  EXPECT_EQ(GetDatPath(sources_, kDriver, kModel, kPrinter, path), 1);
+  EXPECT_EQ(Text(path), "C:\\KX\\PROFILE.DAT");
+  DriverValue(u"Profile", u"C:\\KX\\GONE.DAT");
+  EXPECT_EQ(GetDatPath(sources_, kDriver, kModel, kPrinter, path), 1);
+  EXPECT_EQ(Text(path), "C:\\KX\\MISSING.DAT");
+  EXPECT_EQ(GetDatPath(sources_, kDriver, u"TM-200", kPrinter, path), 0);
+  EXPECT_EQ(Text(path), "");
 }
 
-TEST_F(ProfileLocationsTest, PrinterNameChoosesThePrinterWayElseTheDriverWayIsUsed) {
-  WriteSetupData({DriverValue("InstallPath", Dir())});
-  // The driver way needs the installed driver's exact name; the printer way finds the driver
-  // through the printer, and the key path of the question ignores letter case.
+TEST_F(ProfileRules, ModulePathPutsTheInstallDirectoryOrAPeriodBeforeTheProfilesName) {
+  files_.existing = {u"C:\\KX", u"C:\\KX\\PROFILE.DAT"};
+  DriverValue(u"Profile", u"C:\\KX\\PROFILE.DAT");
+  const std::u16string name258(258, u'N');
+  const std::u16string name259(259, u'N');
   const struct {
-    std::u16string_view driver;
-    std::u16string_view printer;
-    bool found;
+    std::u16string_view install;
+    std::u16string prnDll;
+    std::string expected;
   } cases[] = {
-      {kDriver16, kPrinter16, true},
-      {u"tq profile test DRIVER", kPrinter16, true},
-      {kDriver16, u"", true},
-      {u"tq profile test DRIVER", u"", false},
+      {u"C:\\KX", u"TQPRN.DLL", "C:\\KX\\TQPRN.DLL"},
+      {u"", u"\\TQPRN.DLL", ".\\TQPRN.DLL"},
+      {u"", u"TQPRN.DLL", ".TQPRN.DLL"},
+      {u"C:\\KX", u"", ""},
+      {u"", name258, "." + tq::ToUtf8(name258)},
+      {u"", name259, ""},  // a value that fills the buffer may have been cut
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(Narrow(c.driver) + " / " + Narrow(c.printer));
-    tq::Text260 text;
-    EXPECT_EQ(GetDriverRegString(u"InstallPath", c.driver, kModel, c.printer, text),
-              c.found ? 1 : 0);
-    EXPECT_EQ(Narrow(text.View()), c.found ? Dir() : "");
+    SCOPED_TRACE(tq::ToUtf8(c.prnDll).substr(0, 12));
+    DriverValue(u"InstallPath", c.install);
+    files_.profile[{u"C:\\KX\\PROFILE.DAT", kModel, u"PrnDll"}] = c.prnDll;
+    tq::Text260 path;
+    EXPECT_EQ(GetPrnDllPath(sources_, kDriver, kModel, kPrinter, path), c.expected.empty() ? 0 : 1);
+    EXPECT_EQ(Text(path), c.expected);
   }
+  files_.profile[{u"C:\\KX\\PROFILE.DAT", kModel, u"BmpDll"}] = u"TQBMP.DLL";
+  files_.resDll = u"TQRES.DLL";
+  DriverValue(u"InstallPath", u"C:\\KX");
+  tq::Text260 path;
+  EXPECT_EQ(GetBmpDllPath(sources_, kDriver, kModel, kPrinter, path), 1);
+  EXPECT_EQ(Text(path), "C:\\KX\\TQBMP.DLL");
+  EXPECT_EQ(GetResDllPath(sources_, kDriver, kModel, kPrinter, path), 1);
+  EXPECT_EQ(Text(path), "C:\\KX\\TQRES.DLL");
+  files_.resDll.clear();
+  EXPECT_EQ(GetResDllPath(sources_, kDriver, kModel, kPrinter, path), 0);
 }
 
-TEST_F(ProfileLocationsTest, ModelIdIsAskedByPrinterOnly) {
-  WriteSetupData({});
-  tq::Text260 model;
-  EXPECT_EQ(GetModelID(kPrinter16, kDriver16, model), 1);
-  EXPECT_EQ(Narrow(model.View()), Narrow(kModel));
-  model.Assign(u"stale");
-  EXPECT_EQ(GetModelID(u"", kDriver16, model), 1);
-  EXPECT_EQ(Narrow(model.View()), "");
-}
-
-TEST_F(ProfileLocationsTest, CommandLineWithOnlyThePrinterGetsDriverPortAndModel) {
-  WriteSetupData({});
-  CCmdInfo info;
-  info.m_strCmdLine = u"/P \"TQ Profile Test Printer\"";
-  ASSERT_EQ(info.Parse(), 1);
-  EXPECT_EQ(Narrow(info.m_szDriverName), Narrow(kDriver));
-  EXPECT_EQ(Narrow(info.m_szPortName), "LPT1:");
-  EXPECT_EQ(Narrow(info.m_szModelID), Narrow(kModel));
+TEST_F(ProfileRules, APrinterNameAsksThePrinterWayAndTheModelAlwaysSo) {
+  DriverValue(u"ModelID", u"TM-100");
+  tq::Text260 text;
+  EXPECT_EQ(GetDriverRegString(sources_, u"ModelID", kDriver, kModel, kPrinter, text), 1);
+  EXPECT_EQ(GetDriverRegString(sources_, u"ModelID", kDriver, kModel, u"", text), 1);
+  EXPECT_EQ(GetModelID(sources_, kPrinter, kDriver, text), 1);
+  EXPECT_EQ(Text(text), "TM-100");
+  EXPECT_EQ(GetModelID(sources_, u"", kDriver, text), 1);
+  EXPECT_EQ(Text(text), "");
+  EXPECT_EQ(question_.asked,
+            (std::vector<std::u16string>{u"printer KX Printer", u"driver KX Driver",
+                                         u"printer KX Printer"}));
 }
 
 }  // namespace

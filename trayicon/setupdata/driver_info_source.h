@@ -35,9 +35,4 @@ class DriverInfoSource {
                                            std::u16string_view key) const = 0;
 };
 
-#ifdef _WIN32
-// The print spooler of the running system, and GetPrivateProfileStringW.
-const DriverInfoSource& SpoolerDriverInfo();
-#endif
-
 }  // namespace tq

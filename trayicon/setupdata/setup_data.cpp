@@ -4,7 +4,7 @@
 #include <new>
 #include <utility>
 
-#include "app/log.h"
+#include "base/log.h"
 #include "base/text_util.h"
 #include "setupdata/setup_data_text.h"
 

@@ -46,10 +46,6 @@ class CSetupData {
   // unless both are non-empty, which is the result.
   bool LoadFromFile(std::u16string_view setupDataFile, std::u16string_view driverDirectory);
 
-  // Locating through the print spooler, then LoadFromFile (Windows layer).
-  bool LoadForPrinter(std::u16string_view printerName);
-  bool LoadForDriver(std::u16string_view driverName);
-
   // Clears both lists.
   void Clear();
   const tq::SystemInfo& System() const { return system_; }

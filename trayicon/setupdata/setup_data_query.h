@@ -1,6 +1,5 @@
-// The one question the rest of the program asks of a driver's setup data: the text of a value of a
-// key under HKEY_LOCAL_MACHINE, found through the printer or the driver. Every question locates,
-// reads and parses the driver's file anew; nothing is cached.
+// The setup-data question answered from the driver's files: every question locates, reads and
+// parses the driver's file anew; nothing is cached.
 //
 // Locating: the driver's data file (as the spooler reports it) names the setup-data file, which
 // lives in the directory of the driver's files. On NT systems the name is the value "SADatI" of
@@ -19,22 +18,19 @@
 #include "base/fixed_text.h"
 #include "base/system_info.h"
 #include "setupdata/driver_info_source.h"
+#include "setupdata/setup_data_question.h"
 
 class CSetupData;
 
-class CSetupDataQuery {
+class CSetupDataQuery final : public tq::SetupDataQuestion {
  public:
-#ifdef _WIN32
-  // The running system's version and print spooler.
-  explicit CSetupDataQuery(const tq::SystemInfo& system = tq::CurrentSystemInfo());
-#endif
   CSetupDataQuery(const tq::SystemInfo& system, const tq::DriverInfoSource& spooler);
 
   // Empty text when there is no such string value, or on any failure.
   std::u16string GetValueByPrinter(std::u16string_view printerName, std::u16string_view keyPath,
-                                   std::u16string_view valueName) const;
+                                   std::u16string_view valueName) const override;
   std::u16string GetValueByDriver(std::u16string_view driverName, std::u16string_view keyPath,
-                                  std::u16string_view valueName) const;
+                                  std::u16string_view valueName) const override;
 
   // The loads behind the two questions: `data` holds the driver's description afterwards, or
   // nothing (false) when the file was not found or gave no key or no value.

@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "base/system_info_win.h"
 #include "base/text_util.h"
-#include "base/win_text.h"
-#include "kit_support.h"
+#include "base/wide_text_win.h"
+#include "kit_support_win.h"
 #include "setupdata/setup_data.h"
 #include "setupdata/setup_data_query.h"
+#include "setupdata/spooler_driver_info_win.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ class SetupDataQueryTest : public ::testing::Test {
 
 TEST_F(SetupDataQueryTest, LocatesTheFilesOfAKitPrinterAndItsDriver) {
   ASSERT_FALSE(directory_.empty());
-  const CSetupDataQuery query;
+  const CSetupDataQuery query(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
   tq::Text260 text;
   EXPECT_TRUE(query.GetDriverDirectory(kSamplePrinter, text));
   EXPECT_EQ(U8(text.View()), U8(directory_));
@@ -162,7 +164,7 @@ TEST_F(SetupDataQueryTest, AnswersTheProgramsQuestionsFromTheSampleFile) {
       {driverKey, u"NoSuchValue", u""},
       {u"Software\\TOLVA\\KVX3\\NoSuchKey", u"ModelID", u""},
   };
-  const CSetupDataQuery query;
+  const CSetupDataQuery query(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
   for (const Case& c : cases) {
     std::u16string expected = c.answer;
     if (expected.rfind(u"DRIVERDIR", 0) == 0) {
@@ -179,13 +181,14 @@ TEST_F(SetupDataQueryTest, AnswersTheProgramsQuestionsFromTheSampleFile) {
 
 TEST_F(SetupDataQueryTest, LoadsFillBothListsOrNone) {
   CSetupData data(tq::CurrentSystemInfo());
-  EXPECT_TRUE(data.LoadForPrinter(kSamplePrinter));
+  const CSetupDataQuery query(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
+  EXPECT_TRUE(query.LoadForPrinter(data, kSamplePrinter));
   EXPECT_EQ(U8(data.FindValue(kDriverKey, u"ModelID")), "KX-1000");
-  EXPECT_FALSE(data.LoadForPrinter(u"KX No Such Printer"));
+  EXPECT_FALSE(query.LoadForPrinter(data, u"KX No Such Printer"));
   EXPECT_EQ(U8(data.FindValue(kDriverKey, u"ModelID")), "");
-  EXPECT_TRUE(data.LoadForDriver(kSampleDriver));
+  EXPECT_TRUE(query.LoadForDriver(data, kSampleDriver));
   EXPECT_EQ(U8(data.FindValue(kDriverKey, u"ModelID")), "KX-1000");
-  EXPECT_FALSE(data.LoadForDriver(u"TOLVA KX No Such Driver"));
+  EXPECT_FALSE(query.LoadForDriver(data, u"TOLVA KX No Such Driver"));
   int paths = 0;
   data.ForEachPath([&](const CRegPathItem&) {
     ++paths;
@@ -198,7 +201,7 @@ TEST_F(SetupDataQueryTest, LoadsFillBothListsOrNone) {
 // those of that system.
 TEST_F(SetupDataQueryTest, OtherSystemsReadTheListUnderTheDriversName) {
   const tq::FixedSystemInfo win9x({tq::kPlatformWin9x, 4, 10}, u"C:\\WINDOWS\\SYSTEM");
-  const CSetupDataQuery query(win9x);
+  const CSetupDataQuery query(win9x, tq::SpoolerDriverInfo());
   tq::Text260 text;
   EXPECT_TRUE(query.GetSetupDataFile(kSamplePrinter, text));
   EXPECT_EQ(U8(text.View()), U8(directory_ + u"\\TQKXSETUP.INF"));
@@ -215,14 +218,15 @@ TEST_F(SetupDataQueryTest, OtherSystemsReadTheListUnderTheDriversName) {
   EXPECT_TRUE(query.GetSetupDataFileByDriver(kTestDriver, text));
   EXPECT_EQ(U8(text.View()), U8(directory_ + u"\\TQKXQTS9.INF"));
   EXPECT_EQ(U8(query.GetValueByPrinter(kTestPrinter, kTestKey, u"Answer")), "");
-  EXPECT_EQ(U8(CSetupDataQuery().GetValueByPrinter(kTestPrinter, kTestKey, u"Answer")),
+  EXPECT_EQ(U8(CSetupDataQuery(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo())
+                   .GetValueByPrinter(kTestPrinter, kTestKey, u"Answer")),
             "installed");
 }
 
 // Nothing is kept between questions: a changed file answers at once.
 TEST_F(SetupDataQueryTest, AChangedFileAnswersTheNextQuestion) {
   const std::u16string file = directory_ + u"\\TQKXQTST.INF";
-  const CSetupDataQuery query;
+  const CSetupDataQuery query(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
   EXPECT_EQ(U8(query.GetValueByPrinter(kTestPrinter, kTestKey, u"Answer")), "installed");
 
   WriteFile(file, TestSetupData("first"));

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "app/log.h"
 #include "base/file_bytes.h"
+#include "base/log.h"
 #include "setupdata/setup_data_text.h"
 
 namespace {

@@ -1,0 +1,172 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/cmd_file_text.h"
+#include "app/cmd_file_win.h"
+#include "base/log_file_win.h"
+#include "base/wide_text_win.h"
+#include "kit_support_win.h"
+
+namespace {
+
+constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
+
+std::wstring TrayIconExe() {
+  wchar_t buffer[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(L"TQ_TRAYICON_EXE", buffer, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
+}
+
+struct Started {
+  bool ended = false;
+  DWORD processId = 0;
+  DWORD exitCode = 0;
+};
+
+// Starts trayicon.exe with the arguments and waits for it to end (a minute at most, so that a
+// hanging program fails the test instead of stopping the run).
+Started RunTrayIcon(const std::wstring& arguments) {
+  Started started;
+  std::wstring line = L"\"" + TrayIconExe() + L"\" " + arguments;
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    return started;
+  }
+  started.processId = process.dwProcessId;
+  started.ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
+  if (!started.ended) {
+    TerminateProcess(process.hProcess, 1);
+  }
+  GetExitCodeProcess(process.hProcess, &started.exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return started;
+}
+
+// The log's lines written by one process: those that begin with its id as "%04X;".
+std::vector<std::string> LinesOf(const std::wstring& logPath, DWORD processId) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%04lX;", static_cast<unsigned long>(processId));
+  std::ifstream in(logPath.c_str(), std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.rfind(prefix, 0) == 0) {
+      // The payload follows the time and its "; ".
+      const std::size_t payload = line.find("; ", std::strlen(prefix));
+      lines.push_back(payload == std::string::npos ? line : line.substr(payload + 2));
+    }
+  }
+  return lines;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
+  for (const std::string& line : lines) {
+    if (line == wanted) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class StartupE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(tqtest::RunKitInstall(L"driver")); }
+  void SetUp() override {
+    ASSERT_FALSE(TrayIconExe().empty()) << "TQ_TRAYICON_EXE is not set";
+    logPath_ = tq::AsWide(tq::ChooseLogPath().CStr());
+    DeleteFileW(logPath_.c_str());
+  }
+  void TearDown() override {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kKvxKey, L"TQDBG");
+    DeleteFileW(logPath_.c_str());
+  }
+  static void SwitchLogOn() {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kKvxKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const DWORD on = 1;
+    RegSetValueExW(key, L"TQDBG", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
+    RegCloseKey(key);
+  }
+  std::wstring logPath_;
+};
+
+TEST_F(StartupE2E, MarkersCarryTheProcessId) {
+  SwitchLogOn();
+  const Started run = RunTrayIcon(L"/R");
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitCode, 0u);
+  const std::vector<std::string> lines = LinesOf(logPath_, run.processId);
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines.front(), "***** LOG START ******");
+  EXPECT_EQ(lines[1], "CTrayIconApp::InitInstance");
+  EXPECT_EQ(lines[2], "CmdLine : /R");
+  EXPECT_EQ(lines.back(), "***** LOG END ******");
+}
+
+TEST_F(StartupE2E, WithoutTheSwitchThereIsNoLog) {
+  const Started run = RunTrayIcon(L"/R");
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(GetFileAttributesW(logPath_.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(StartupE2E, CommandFileIsReadAndDeleted) {
+  SwitchLogOn();
+  const std::vector<std::uint8_t> bytes = tq::EncodeCmdFileText(
+      u"/P \"TQ E2E Unknown Printer\"\n/O \"FILE:\"\n/M \"KX-1000\"\n"
+      u"/D \"TOLVA KX Sample Driver\"\n");
+  CCmdFile file;
+  std::uint32_t written = 0;
+  ASSERT_NE(file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &written), 0);
+  const std::wstring path = tq::AsWide(file.m_pszPath.get());
+
+  const Started run = RunTrayIcon(L"/FU \"" + path + L"\"");
+  ASSERT_TRUE(run.ended);
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  // The identity came from the file, the driver's add-on loaded; the spooler knows no such
+  // printer, so the start-up ends.
+  const std::vector<std::string> lines = LinesOf(logPath_, run.processId);
+  EXPECT_TRUE(Contains(lines, "cmdInfo.m_szPrinterName : TQ E2E Unknown Printer"));
+  EXPECT_TRUE(Contains(lines, "cmdInfo.m_szPortName : FILE:"));
+  EXPECT_TRUE(Contains(lines, "cmdInfo.m_szModelID : KX-1000"));
+  EXPECT_TRUE(Contains(lines, "cmdInfo.m_IconFrom : 0"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "***** LOG END ******");
+}
+
+// On Windows NT 5 and later the driver's add-on must load: without a driver name, or with a
+// driver that has no add-on module, the start-up ends before the identity is even logged.
+TEST_F(StartupE2E, DriverWithoutLoadableAddOnEndsTheStartUp) {
+  SwitchLogOn();
+  for (const wchar_t* driver : {L"", L"/D \"TQ E2E Driver Not Installed\" "}) {
+    const Started run =
+        RunTrayIcon(std::wstring(L"/P \"TQ E2E Printer\" /O \"FILE:\" /M \"KX-1000\" ") + driver);
+    ASSERT_TRUE(run.ended);
+    EXPECT_EQ(run.exitCode, 0u);
+    const std::vector<std::string> lines = LinesOf(logPath_, run.processId);
+    EXPECT_TRUE(Contains(lines, "CAddOn::LoadAddOn"));
+    EXPECT_FALSE(Contains(lines, "cmdInfo.m_szPrinterName : TQ E2E Printer"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "***** LOG END ******");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+#include <windows.h>
+
+#include "kit_support_win.h"
+
+#include <vector>
+
+namespace tqtest {
+
+std::wstring KitDir() {
+  wchar_t buffer[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(L"TQ_KIT_DIR", buffer, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
+}
+
+int RunProcess(const std::wstring& commandLine) {
+  std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
+  mutableLine.push_back(L'\0');
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &process)) {
+    return -1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 0;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<int>(exitCode);
+}
+
+bool RunKitInstall(const std::wstring& arguments) {
+  const std::wstring dir = KitDir();
+  if (dir.empty()) {
+    return false;
+  }
+  return RunProcess(L"\"" + dir + L"\\kitinstall.exe\" " + arguments) == 0;
+}
+
+}  // namespace tqtest

@@ -1,0 +1,44 @@
+// The Windows build: arguments from the wide command line, so that any name survives, and the
+// running system wired as the tray program wires it.
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform.h"
+#include "platform_win.h"
+
+#include "app/cmd_environment_win.h"
+#include "base/system_info_win.h"
+#include "base/text_util.h"
+#include "base/wide_text_win.h"
+#include "driver/profile_sources_win.h"
+#include "setupdata/spooler_driver_info_win.h"
+
+namespace trayinspect {
+
+std::vector<std::string> Arguments(int, char**) {
+  std::vector<std::string> args;
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  for (int i = 1; wide != nullptr && i < count; ++i) {
+    args.push_back(tq::ToUtf8(tq::AsU16View(wide[i])));
+  }
+  LocalFree(wide);
+  return args;
+}
+
+const CSetupDataQuery& PlatformSetupData() {
+  static const CSetupDataQuery query(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
+  return query;
+}
+
+const tq::ProfileSources& PlatformProfileSources() {
+  static const tq::ProfileSources sources{PlatformSetupData(), tq::SystemDriverFiles()};
+  return sources;
+}
+
+tq::CmdEnvironment& PlatformEnvironment() {
+  static tq::WinCmdEnvironment environment(PlatformProfileSources());
+  return environment;
+}
+
+}  // namespace trayinspect

@@ -1,0 +1,77 @@
+#include <windows.h>
+
+#include "app/cmd_environment_win.h"
+
+#include <optional>
+#include <string>
+
+#include "app/cmd_file_win.h"
+#include "app/cmd_info.h"
+#include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+#include "driver/profile_locations.h"
+#include "driver/spooler_printer_info_win.h"
+
+namespace tq {
+namespace {
+
+// The path as a terminated string for the system; none when it holds a NUL, which the system
+// would take for its end and so reach another file.
+std::optional<std::u16string> SystemPath(std::u16string_view path) {
+  if (path.find(u'\0') != std::u16string_view::npos) {
+    return std::nullopt;
+  }
+  return std::u16string(path);
+}
+
+}  // namespace
+
+bool WinCmdEnvironment::ReadCmdFile(std::u16string_view path, std::vector<std::uint8_t>& bytes) {
+  const std::optional<std::u16string> systemPath = SystemPath(path);
+  if (!systemPath) {
+    return false;
+  }
+  CCmdFile file;
+  std::span<const std::uint8_t> contents;
+  if (!file.Read(systemPath->c_str(), contents)) {
+    return false;
+  }
+  bytes.assign(contents.begin(), contents.end());
+  file.Release();
+  return true;
+}
+
+std::u16string WinCmdEnvironment::TempDirectory() {
+  wchar_t buffer[kTextCapacity] = {};
+  const DWORD length = GetTempPathW(kTextCapacity, buffer);
+  if (length == 0 || length >= kTextCapacity) {
+    return {};
+  }
+  return std::u16string(AsU16(buffer), length);
+}
+
+bool WinCmdEnvironment::CanOpenForReading(std::u16string_view path) {
+  const std::optional<std::u16string> systemPath = SystemPath(path);
+  return systemPath &&
+         UniqueFile(CreateFileW(AsWide(*systemPath), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+bool WinCmdEnvironment::RemoveFile(std::u16string_view path) {
+  const std::optional<std::u16string> systemPath = SystemPath(path);
+  return systemPath && DeleteFileW(AsWide(*systemPath)) != FALSE;
+}
+
+int WinCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
+                                               Text260& portName) {
+  return ::GetPrinterDriverAndPort(printerName, driverName, portName);
+}
+
+std::u16string WinCmdEnvironment::GetModelID(std::u16string_view printerName,
+                                             std::u16string_view driverName) {
+  Text260 modelId;
+  ::GetModelID(sources_, printerName, driverName, modelId);
+  return modelId.Str();
+}
+
+}  // namespace tq

@@ -1,0 +1,92 @@
+#include <windows.h>
+
+#include "base/log_file_win.h"
+
+#include <share.h>
+#include <stdio.h>
+
+#include <string>
+
+#include "base/log.h"
+#include "base/log_line.h"
+#include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+
+namespace {
+
+// Prefixes each line with the writing process and the tick count and appends it to the file.
+class LogFileSink final : public tq::LogSink {
+ public:
+  bool SetPath(const char16_t* path) { return path_.Assign(path); }
+  void ClearPath() { path_.Clear(); }
+
+  bool WriteLine(const std::string& payload) override {
+    // Text mode "a+": every "\n" reaches the file as CR LF. Shared for reading and writing so that
+    // other instances append at the same time.
+    FILE* file = _wfsopen(tq::AsWide(path_.CStr()), L"a+", _SH_DENYNO);
+    if (file == nullptr) {
+      return false;
+    }
+    const std::string line = tq::LogLinePrefix(GetCurrentProcessId(), GetTickCount()) + payload;
+    fputs(line.c_str(), file);
+    fclose(file);
+    return true;
+  }
+
+ private:
+  tq::Text260 path_;
+};
+
+// Set up by LogInit before any other thread exists; read-only afterwards.
+LogFileSink g_fileSink;
+
+}  // namespace
+
+namespace tq {
+
+Text260 ChooseLogPath() {
+  Text260 path;
+  wchar_t temp[kTextCapacity] = {};
+  const DWORD length = GetTempPathW(kTextCapacity, temp);
+  if (length > 0 && length < kTextCapacity) {
+    if (!path.AssignJoined({AsU16View(temp), u"TQTRAY.LOG"})) {
+      path.Clear();
+    }
+  }
+  if (path.Empty()) {
+    path.Assign(u"C:\\TQTRAY.LOG");
+  }
+  return path;
+}
+
+void LogReset() {
+  LogSetSink(nullptr);
+  g_fileSink.ClearPath();
+}
+
+}  // namespace tq
+
+int LogInit(const char16_t* path) {
+  if (path == nullptr || *path == u'\0') {
+    return 0;
+  }
+  if (!g_fileSink.SetPath(path)) {
+    return 0;
+  }
+  tq::UniqueKey key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\TOLVA\\KVX3", 0, KEY_READ, key.Put()) !=
+      ERROR_SUCCESS) {
+    return 0;
+  }
+  // Any value of at most 4 bytes that is not all zero switches the log on; the type is not asked.
+  BYTE data[4] = {};
+  DWORD size = sizeof data;
+  const LONG status = RegQueryValueExW(key.Get(), L"TQDBG", nullptr, nullptr, data, &size);
+  key.Reset();
+  const DWORD value = data[0] | (data[1] << 8) | (data[2] << 16) | (DWORD(data[3]) << 24);
+  if (status != ERROR_SUCCESS || value == 0) {
+    return 0;
+  }
+  tq::LogSetSink(&g_fileSink);
+  return 1;
+}

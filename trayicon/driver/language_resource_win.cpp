@@ -1,0 +1,195 @@
+#include <windows.h>
+
+#include "driver/language_resource_win.h"
+
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "base/log.h"
+#include "base/wide_text_win.h"
+#include "driver/file_exists_win.h"
+#include "driver/language_section.h"
+
+namespace {
+
+// The section read starts with 260 bytes and grows by as much while the text does not fit.
+constexpr DWORD kSectionBufferStepBytes = 260;
+
+// The "Language" section's text as the profile read returns it, in a buffer that the caller keeps
+// alive while it uses entries split from it.
+struct SectionText {
+  std::unique_ptr<char16_t[]> buffer;
+  std::u16string_view text;
+};
+
+// Nothing when the buffer cannot be had. A missing section reads as empty text.
+std::optional<SectionText> ReadLanguageSectionText(const tq::Text260& profile) {
+  for (DWORD bytes = kSectionBufferStepBytes;; bytes += kSectionBufferStepBytes) {
+    if (bytes > MAXDWORD - kSectionBufferStepBytes) {
+      return std::nullopt;
+    }
+    const DWORD chars = bytes / sizeof(char16_t);
+    std::unique_ptr<char16_t[]> buffer(new (std::nothrow) char16_t[chars]());
+    if (!buffer) {
+      return std::nullopt;
+    }
+    const DWORD length = GetPrivateProfileSectionW(L"Language", tq::AsWide(buffer.get()), chars,
+                                                   tq::AsWide(profile.CStr()));
+    // A section that does not fit comes back cut, with the length `chars - 2`.
+    if (length != chars - 2) {
+      SectionText section;
+      section.text = std::u16string_view(buffer.get(), length < chars ? length : chars - 1);
+      section.buffer = std::move(buffer);
+      return section;
+    }
+  }
+}
+
+// A profile's listed languages. The entries point into the section text held beside them.
+struct LanguageList {
+  tq::Text260 profile;
+  SectionText section;
+  std::vector<tq::LanguageEntry> entries;
+};
+
+// False when the profile path does not fit or the section cannot be read.
+bool ReadLanguageList(std::u16string_view profilePath, LanguageList& list) {
+  if (!list.profile.Assign(profilePath)) {
+    return false;
+  }
+  std::optional<SectionText> section = ReadLanguageSectionText(list.profile);
+  if (!section) {
+    return false;
+  }
+  list.section = std::move(*section);
+  list.entries = tq::SplitLanguageSection(list.section.text);
+  return true;
+}
+
+// "ResDll" of a section. False when nothing was read or the value fills the whole buffer (it may
+// have been cut short).
+bool ReadResDllValue(const tq::Text260& profile, std::u16string_view sectionName,
+                     tq::Text260& name) {
+  name.Clear();
+  tq::Text260 section;
+  if (!section.Assign(sectionName)) {
+    return false;
+  }
+  const DWORD length = GetPrivateProfileStringW(tq::AsWide(section.CStr()), L"ResDll", L"",
+                                                tq::AsWide(name.WritableData()),
+                                                tq::Text260::kCapacity, tq::AsWide(profile.CStr()));
+  name.SyncLength();
+  if (length == 0 || length >= tq::Text260::kMaxLength) {
+    name.Clear();
+    return false;
+  }
+  return true;
+}
+
+// The section's module is named and present beside the profile.
+bool SectionModulePresent(const tq::Text260& profile, std::u16string_view sectionName) {
+  tq::Text260 module;
+  return ReadResDllValue(profile, sectionName, module) &&
+         IsResDllPresent(module.View(), profile.View());
+}
+
+}  // namespace
+
+int ReadResDllName(std::u16string_view profilePath, tq::Text260& name) {
+  return ReadResDllName(profilePath, GetUserDefaultLangID(), name);
+}
+
+int ReadResDllName(std::u16string_view profilePath, std::uint16_t userLanguage, tq::Text260& name) {
+  LogWrite(u"ReadResDllName");
+  name.Clear();
+  tq::Text260 profile;
+  tq::Text260 section;
+  if (!profile.Assign(profilePath) || !SelectLanguageSection(profilePath, userLanguage, section)) {
+    return -1;
+  }
+  if (!ReadResDllValue(profile, section.View(), name)) {
+    return -1;
+  }
+  LogWriteStr(u"ReadResDllName : ResDll", name.CStr());
+  return 0;
+}
+
+bool SelectLanguageSection(std::u16string_view profilePath, tq::Text260& section) {
+  return SelectLanguageSection(profilePath, GetUserDefaultLangID(), section);
+}
+
+bool SelectLanguageSection(std::u16string_view profilePath, std::uint16_t userLanguage,
+                           tq::Text260& section) {
+  LogWrite(u"SelectLanguageSection");
+  LogWriteInt(u"SelectLanguageSection : language", userLanguage);
+  section.Clear();
+  tq::Text260 profile;
+  if (profilePath.empty() || !profile.Assign(profilePath)) {
+    return false;
+  }
+  for (const std::uint16_t language : {userLanguage, kLanguageUsEnglish}) {
+    tq::Text260 candidate;
+    if (!FindLanguageSection(profilePath, language, candidate)) {
+      return false;
+    }
+    if (SectionModulePresent(profile, candidate.View())) {
+      section.Assign(candidate.View());
+      LogWriteStr(u"SelectLanguageSection : section", section.CStr());
+      return true;
+    }
+  }
+  if (!FindAnyLanguageSection(profilePath, section)) {
+    return false;
+  }
+  LogWriteStr(u"SelectLanguageSection : section", section.CStr());
+  return true;
+}
+
+bool FindLanguageSection(std::u16string_view profilePath, std::uint16_t languageId,
+                         tq::Text260& section) {
+  LogWrite(u"FindLanguageSection");
+  section.Clear();
+  LanguageList list;
+  if (!ReadLanguageList(profilePath, list)) {
+    return false;
+  }
+  const std::optional<std::size_t> chosen = tq::ChooseLanguageEntry(list.entries, languageId);
+  return chosen && section.Assign(list.entries[*chosen].sectionName);
+}
+
+bool FindAnyLanguageSection(std::u16string_view profilePath, tq::Text260& section) {
+  LogWrite(u"FindAnyLanguageSection");
+  section.Clear();
+  LanguageList list;
+  if (!ReadLanguageList(profilePath, list)) {
+    return false;
+  }
+  for (const tq::LanguageEntry& entry : list.entries) {
+    if (SectionModulePresent(list.profile, entry.sectionName)) {
+      return section.Assign(entry.sectionName);
+    }
+  }
+  return false;
+}
+
+bool IsResDllPresent(std::u16string_view moduleName, std::u16string_view profilePath) {
+  LogWrite(u"IsResDllPresent");
+  if (moduleName.empty()) {
+    return false;
+  }
+  std::size_t directoryEnd = profilePath.rfind(u'\\');
+  if (directoryEnd == std::u16string_view::npos) {
+    directoryEnd = profilePath.rfind(u'/');
+  }
+  if (directoryEnd == std::u16string_view::npos) {
+    return false;
+  }
+  tq::Text260 path;
+  if (!path.AssignJoined({profilePath.substr(0, directoryEnd + 1), moduleName})) {
+    return false;
+  }
+  return IsFileExist(path.View());
+}

@@ -1,0 +1,347 @@
+#include <windows.h>
+#include <winspool.h>
+
+#include "driver/monitoring_targets_win.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "base/log.h"
+#include "base/text_util.h"
+#include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+#include "driver/profile_locations.h"
+#include "driver/spooler_printer_info_win.h"
+
+namespace {
+
+// Result codes, as the callers of the target operations know them.
+constexpr int kFound = 0;
+constexpr int kNotFound = 1;
+constexpr int kCreated = 0;
+constexpr int kNoFreeNumber = 1;  // also: "Setting" did not read back as 0
+constexpr int kNameNotWritten = 2;
+constexpr int kSubkeyNotCreated = 3;
+constexpr int kTargetKeyNotOpened = 4;
+constexpr int kKeyPathTooLong = 5;
+constexpr int kSubkeyPathTooLong = 6;
+constexpr int kAddNotCreated = 1;
+constexpr int kAddNoModule = 4;
+constexpr int kAddNoExport = 5;
+constexpr int kSwept = 0;
+constexpr int kSweepFailed = -1;
+constexpr int kTreeDeleted = 0;
+constexpr int kTreeFailed = -1;
+
+constexpr DWORD kSettingAtCreation = 0;
+constexpr DWORD kSettingBeingRemoved = 255;
+constexpr DWORD kTimerAtCreation = 10;
+constexpr int kHighestTargetNumber = 2147483646;
+
+// "Name" is read into 520 bytes: 259 characters and the terminator.
+constexpr DWORD kNameBytes = tq::kTextCapacity * sizeof(wchar_t);
+
+using PrSetRegDefaultValueFunction = int(WINAPI*)(const wchar_t*, const wchar_t*, const wchar_t*,
+                                                  const wchar_t*, void*, void*, int);
+
+// The system's locale-aware comparison, ignoring case, as the other programs sharing the keys use.
+bool SameName(const std::u16string& a, const std::u16string& b) {
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, tq::AsWide(a), -1, tq::AsWide(b),
+                        -1) == CSTR_EQUAL;
+}
+
+// The string value "Name" of an open target; false when it is missing, not text or too long.
+bool ReadName(HKEY target, std::u16string& name) {
+  wchar_t buffer[tq::kTextCapacity + 1] = {};
+  DWORD type = 0;
+  DWORD size = kNameBytes;
+  if (RegQueryValueExW(target, L"Name", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
+          ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    return false;
+  }
+  const DWORD characters = size / sizeof(wchar_t);
+  buffer[characters] = L'\0';  // the data need not carry its terminator
+  name = tq::AsU16(buffer);
+  // Without a terminator inside the 520 bytes the name has 260 characters: it does not fit.
+  return name.size() < tq::kTextCapacity;
+}
+
+bool SetNumber(HKEY key, const wchar_t* name, DWORD value) {
+  return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                        sizeof value) == ERROR_SUCCESS;
+}
+
+bool ReadNumber(HKEY key, const wchar_t* name, DWORD& value) {
+  DWORD type = 0;
+  DWORD size = sizeof value;
+  return RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
+             ERROR_SUCCESS &&
+         type == REG_DWORD && size == sizeof value;
+}
+
+// "%s\P%016d": the target key path of the given number.
+bool FormatTargetPath(std::u16string_view targetKey, int number, tq::Text260& path,
+                      std::u16string& subkeyName) {
+  const std::u16string digits = std::u16string(16, u'0') + tq::ToDecimal(number);
+  subkeyName = u"P" + digits.substr(digits.size() - 16);
+  return path.AssignJoined({targetKey, u"\\", subkeyName});
+}
+
+// The names of every subkey present now, so that deleting some of them while they are examined
+// one by one neither skips nor repeats any.
+std::vector<std::u16string> ListSubkeys(HKEY key) {
+  std::vector<std::u16string> names;
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[tq::kTextCapacity] = {};
+    DWORD length = tq::kTextCapacity;
+    const LONG status =
+        RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_MORE_DATA) {
+      continue;  // longer than any key path may be: never a target
+    }
+    if (status != ERROR_SUCCESS || length == 0) {
+      break;
+    }
+    names.emplace_back(tq::AsU16(name), length);
+  }
+  return names;
+}
+
+// A local target is stale when its printer is gone, or its printer information names no driver or
+// no print processor. A printer whose information cannot be had is given the benefit of the doubt.
+bool IsStaleLocalTarget(HKEY target) {
+  std::u16string name;
+  if (!ReadName(target, name) || name.empty()) {
+    return true;
+  }
+  std::unique_ptr<std::uint8_t[]> info;
+  switch (ReadPrinterInfo2(name, info)) {
+    case PrinterInfoStatus::kNotOpened:
+      return true;
+    case PrinterInfoStatus::kNoInformation:
+      return false;
+    case PrinterInfoStatus::kRead:
+      break;
+  }
+  const auto* level2 = reinterpret_cast<const PRINTER_INFO_2W*>(info.get());
+  const bool noDriver = level2->pDriverName == nullptr || level2->pDriverName[0] == L'\0';
+  const bool noProcessor =
+      level2->pPrintProcessor == nullptr || level2->pPrintProcessor[0] == L'\0';
+  return noDriver || noProcessor;
+}
+
+bool IsStaleNetworkTarget(HKEY target) {
+  std::u16string name;
+  return !ReadName(target, name) || name.empty();
+}
+
+// Examines every target present at the start of the sweep once; MARK_REMOVAL sets "Setting" to
+// 255 before a stale local target is deleted.
+void SweepTargets(HKEY targets, std::u16string_view targetKey, bool (*isStale)(HKEY),
+                  bool markRemoval) {
+  for (const std::u16string& subkeyName : ListSubkeys(targets)) {
+    bool stale = false;
+    {
+      tq::UniqueKey target;
+      if (RegOpenKeyExW(targets, tq::AsWide(subkeyName), 0, KEY_READ, target.Put()) !=
+          ERROR_SUCCESS) {
+        continue;
+      }
+      stale = isStale(target.Get());
+    }
+    tq::Text260 path;
+    if (!stale || !path.AssignJoined({targetKey, u"\\", subkeyName})) {
+      continue;
+    }
+    if (markRemoval) {
+      tq::UniqueKey target;
+      if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(path.CStr()), 0, KEY_ALL_ACCESS,
+                        target.Put()) != ERROR_SUCCESS) {
+        continue;
+      }
+      SetNumber(target.Get(), L"Setting", kSettingBeingRemoved);
+    }
+    DeleteKeyTree(path.View());
+  }
+}
+
+}  // namespace
+
+std::u16string_view TargetKeyOf(bool network) {
+  return network ? kNetworkTargetKey : kLocalTargetKey;
+}
+
+int FindTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) {
+  LogWrite(u"FindTargetKey");
+  const std::u16string_view targetKey = TargetKeyOf(network);
+  tq::UniqueKey targets;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(targetKey.data()), 0, KEY_READ, targets.Put()) !=
+      ERROR_SUCCESS) {
+    return kTargetKeyNotOpened;
+  }
+  const std::u16string wanted(name);
+  for (DWORD index = 0;; ++index) {
+    wchar_t subkeyName[tq::kTextCapacity] = {};
+    DWORD length = tq::kTextCapacity;
+    const LONG status = RegEnumKeyExW(targets.Get(), index, subkeyName, &length, nullptr, nullptr,
+                                      nullptr, nullptr);
+    if (status == ERROR_MORE_DATA) {
+      continue;  // longer than any key path may be: never a target
+    }
+    if (status != ERROR_SUCCESS || length == 0) {
+      return kNotFound;
+    }
+    std::u16string targetName;
+    {
+      tq::UniqueKey target;
+      if (RegOpenKeyExW(targets.Get(), subkeyName, 0, KEY_READ, target.Put()) != ERROR_SUCCESS) {
+        continue;
+      }
+      if (!ReadName(target.Get(), targetName)) {
+        continue;
+      }
+    }
+    if (SameName(targetName, wanted)) {
+      tq::Text260 path;
+      if (!path.AssignJoined({targetKey, u"\\", tq::AsU16(subkeyName)})) {
+        return kNotFound;
+      }
+      keyPath = path;
+      return kFound;
+    }
+  }
+}
+
+int CreateTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) {
+  LogWrite(u"CreateTargetKey");
+  const std::u16string_view targetKey = TargetKeyOf(network);
+  tq::UniqueKey targets;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, tq::AsWide(targetKey.data()), 0, const_cast<wchar_t*>(L""),
+                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, targets.Put(),
+                      nullptr) != ERROR_SUCCESS) {
+    return kTargetKeyNotOpened;
+  }
+  for (int number = 0; number <= kHighestTargetNumber; ++number) {
+    tq::Text260 path;
+    std::u16string subkeyName;
+    if (!FormatTargetPath(targetKey, number, path, subkeyName)) {
+      return kSubkeyPathTooLong;
+    }
+    tq::UniqueKey target;
+    DWORD disposition = 0;
+    if (RegCreateKeyExW(targets.Get(), tq::AsWide(subkeyName), 0, const_cast<wchar_t*>(L""),
+                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, target.Put(),
+                        &disposition) != ERROR_SUCCESS) {
+      return kSubkeyNotCreated;
+    }
+    if (disposition == REG_OPENED_EXISTING_KEY) {
+      continue;  // taken: the lowest free number is wanted
+    }
+    const std::u16string nameText(name);
+    if (RegSetValueExW(
+            target.Get(), L"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(nameText.c_str()),
+            static_cast<DWORD>((nameText.size() + 1) * sizeof(char16_t))) != ERROR_SUCCESS) {
+      return kNameNotWritten;
+    }
+    if (!keyPath.Assign(path.View())) {
+      return kKeyPathTooLong;
+    }
+    SetNumber(target.Get(), L"Setting", kSettingAtCreation);
+    SetNumber(target.Get(), L"Timer", kTimerAtCreation);
+    DWORD setting = kSettingBeingRemoved;
+    const bool verified = ReadNumber(target.Get(), L"Setting", setting) && setting == 0;
+    return verified ? kCreated : kNoFreeNumber;
+  }
+  return kNoFreeNumber;
+}
+
+int AddTarget(const tq::ProfileSources& sources, std::u16string_view printerName,
+              std::u16string_view portName, std::u16string_view modelId, bool network,
+              tq::Text260& keyPath) {
+  LogWrite(u"AddTarget");
+  PurgeStaleTargets();
+  if (CreateTargetKey(network ? portName : printerName, network, keyPath) != kCreated) {
+    return kAddNotCreated;
+  }
+  tq::Text260 driverName;
+  GetPrinterDriverName(printerName, driverName);  // empty without printer name or printer
+  tq::Text260 modulePath;
+  if (!GetPrnDllPath(sources, driverName.View(), modelId, printerName, modulePath)) {
+    return kAddNoModule;
+  }
+  tq::UniqueModule module(LoadLibraryW(tq::AsWide(modulePath.CStr())));
+  if (!module) {
+    return kAddNoModule;
+  }
+  const auto setDefaults = reinterpret_cast<PrSetRegDefaultValueFunction>(
+      reinterpret_cast<void*>(GetProcAddress(module.Get(), "PrSetRegDefaultValue")));
+  if (setDefaults == nullptr) {
+    return kAddNoExport;
+  }
+  const std::u16string printer(printerName);
+  const std::u16string port(portName);
+  const std::u16string model(modelId);
+  LogWriteStr(u"enter", u"PrSetRegDefaultValue");
+  const int result = setDefaults(tq::AsWide(printer), tq::AsWide(driverName.CStr()),
+                                 tq::AsWide(port), tq::AsWide(model), nullptr, nullptr, 0);
+  LogWriteStr(u"exit", u"PrSetRegDefaultValue");
+  return result;
+}
+
+int PurgeStaleTargets() {
+  LogWrite(u"PurgeStaleTargets");
+  {
+    tq::UniqueKey targets;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(kLocalTargetKey), 0, KEY_ALL_ACCESS,
+                      targets.Put()) != ERROR_SUCCESS) {
+      return kSweepFailed;
+    }
+    SweepTargets(targets.Get(), kLocalTargetKey, IsStaleLocalTarget, true);
+  }
+  tq::UniqueKey targets;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(kNetworkTargetKey), 0, KEY_ALL_ACCESS,
+                    targets.Put()) != ERROR_SUCCESS) {
+    return kSweepFailed;
+  }
+  SweepTargets(targets.Get(), kNetworkTargetKey, IsStaleNetworkTarget, false);
+  return kSwept;
+}
+
+int DeleteKeyTree(std::u16string_view keyPath) {
+  LogWrite(u"DeleteKeyTree");
+  const std::u16string path(keyPath);
+  tq::UniqueKey key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(path), 0, KEY_ALL_ACCESS, key.Put()) !=
+      ERROR_SUCCESS) {
+    return kTreeFailed;
+  }
+  std::u16string previous;
+  for (;;) {
+    wchar_t name[tq::kTextCapacity] = {};
+    DWORD length = tq::kTextCapacity;
+    const LONG status =
+        RegEnumKeyExW(key.Get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr);
+    if (status == ERROR_NO_MORE_ITEMS) {
+      break;
+    }
+    if (status != ERROR_SUCCESS || length == 0) {
+      return kTreeFailed;  // a name too long for any path below this key
+    }
+    const std::u16string child(tq::AsU16(name), length);
+    // A subkey whose own deletion did not take would come first again: stop instead of looping.
+    if (child == previous) {
+      return kTreeFailed;
+    }
+    tq::Text260 childPath;
+    if (!childPath.AssignJoined({keyPath, u"\\", child}) ||
+        DeleteKeyTree(childPath.View()) != kTreeDeleted) {
+      return kTreeFailed;
+    }
+    previous = child;
+  }
+  RegDeleteKeyW(HKEY_CURRENT_USER, tq::AsWide(path));
+  return kTreeDeleted;
+}

@@ -1,0 +1,43 @@
+// Monitoring targets: one registry key per monitored printer under HKEY_CURRENT_USER, shared with
+// the other programs of the printer software. Local targets are matched by printer name, network
+// targets by port name; each is a numbered subkey "P" + 16 digits holding "Name", "Setting",
+// "Timer" and the tray values.
+#pragma once
+
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "driver/profile_sources.h"
+
+inline constexpr char16_t kLocalTargetKey[] = u"Software\\TOLVA\\KVX3\\KVXData\\TVLTarget";
+inline constexpr char16_t kNetworkTargetKey[] = u"Software\\TOLVA\\KVX3\\KVXData\\TVNTarget";
+
+// The target key of the network flag: TVNTarget when set, TVLTarget when clear.
+std::u16string_view TargetKeyOf(bool network);
+
+// 0 and the target's key path (target key, backslash, subkey) when a target's "Name" equals NAME
+// ignoring case (first in enumeration order); 1 not found; 4 the target key does not open. The
+// output is written only on 0.
+int FindTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath);
+
+// Creates the target of NAME under the lowest free number. 0 created and "Setting" read back as 0;
+// 1 no free number or a wrong read-back; 2 "Name" not written; 3 subkey not created; 4 target key
+// neither created nor opened; 5 key path does not fit the output; 6 subkey path does not fit. The
+// output holds the new key path once its "Name" is written.
+int CreateTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath);
+
+// Sweeps stale targets, creates the target (of the port when NETWORK, else of the printer) and has
+// the driver's printer module (found through SOURCES) fill in its defaults. 1 when CreateTargetKey
+// did not answer 0; 4 the printer module was not found or did not load; 5 it lacks
+// PrSetRegDefaultValue; otherwise that function's result.
+int AddTarget(const tq::ProfileSources& sources, std::u16string_view printerName,
+              std::u16string_view portName, std::u16string_view modelId, bool network,
+              tq::Text260& keyPath);
+
+// Deletes local targets whose printer is gone (or has no driver or print processor) and network
+// targets without a name. 0 both target keys swept; -1 one of them did not open.
+int PurgeStaleTargets();
+
+// Deletes a key under HKEY_CURRENT_USER with everything below it. 0 its subkeys are gone and its
+// own deletion was attempted; -1 it did not open or a subkey could not be deleted.
+int DeleteKeyTree(std::u16string_view keyPath);

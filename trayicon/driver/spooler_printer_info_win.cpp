@@ -1,0 +1,73 @@
+#include <windows.h>
+#include <winspool.h>
+
+#include "driver/spooler_printer_info_win.h"
+
+#include <memory>
+#include <new>
+#include <string>
+
+#include "base/log.h"
+#include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+
+namespace {
+
+// Copies a name of the information when it is there and fits.
+bool CopyName(const wchar_t* name, tq::Text260& out) {
+  return name != nullptr && out.Assign(tq::AsU16View(name));
+}
+
+}  // namespace
+
+PrinterInfoStatus ReadPrinterInfo2(std::u16string_view printerName,
+                                   std::unique_ptr<std::uint8_t[]>& info) {
+  info.reset();
+  // A name with a NUL in it is refused: the spooler would stop there and open another printer.
+  if (printerName.empty() || printerName.find(u'\0') != std::u16string_view::npos) {
+    return PrinterInfoStatus::kNotOpened;
+  }
+  std::u16string name(printerName);
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+  tq::UniquePrinter printer;
+  if (!OpenPrinterW(const_cast<wchar_t*>(tq::AsWide(name)), printer.Put(), &defaults)) {
+    return PrinterInfoStatus::kNotOpened;
+  }
+  DWORD needed = 0;
+  GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
+  if (needed < sizeof(PRINTER_INFO_2W)) {
+    return PrinterInfoStatus::kNoInformation;
+  }
+  std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[needed]());
+  if (!data || !GetPrinterW(printer.Get(), 2, data.get(), needed, &needed)) {
+    return PrinterInfoStatus::kNoInformation;
+  }
+  info = std::move(data);
+  return PrinterInfoStatus::kRead;
+}
+
+int GetPrinterDriverAndPort(std::u16string_view printerName, tq::Text260& driverName,
+                            tq::Text260& portName) {
+  LogWrite(u"GetPrinterDriverAndPort");
+  driverName.Clear();
+  portName.Clear();
+  std::unique_ptr<std::uint8_t[]> data;
+  if (ReadPrinterInfo2(printerName, data) != PrinterInfoStatus::kRead) {
+    return 0;
+  }
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
+  const bool driverCopied = CopyName(info->pDriverName, driverName);
+  const bool portCopied = CopyName(info->pPortName, portName);
+  return driverCopied || portCopied ? 1 : 0;
+}
+
+int GetPrinterDriverName(std::u16string_view printerName, tq::Text260& driverName) {
+  LogWrite(u"GetPrinterDriverName");
+  driverName.Clear();
+  std::unique_ptr<std::uint8_t[]> data;
+  if (ReadPrinterInfo2(printerName, data) != PrinterInfoStatus::kRead) {
+    return 0;
+  }
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
+  return CopyName(info->pDriverName, driverName) ? 1 : 0;
+}

@@ -1,0 +1,15 @@
+#include "setupdata/printer_handle_win.h"
+
+#include <string>
+
+#include "base/wide_text_win.h"
+
+bool CPrinterHandle::Open(std::u16string_view printerName) {
+  handle_.Reset();
+  if (printerName.empty()) {
+    return false;
+  }
+  std::u16string name(printerName);
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+  return OpenPrinterW(tq::AsWide(name.data()), handle_.Put(), &defaults) != FALSE;
+}

@@ -1,0 +1,21 @@
+// Owner of one print-spooler printer handle, opened for use (PRINTER_ACCESS_USE). Operations that
+// are done with the handle close it at once; whatever is still held is closed on destruction.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "base/unique_handle_win.h"
+
+class CPrinterHandle {
+ public:
+  // An empty name fails without asking the spooler. Opening again closes the held handle first.
+  bool Open(std::u16string_view printerName);
+  // Closes the handle now (when one is held) and clears it.
+  void Close() { handle_.Reset(); }
+  HANDLE Get() const { return handle_.Get(); }
+
+ private:
+  tq::UniquePrinter handle_;
+};
