@@ -22,7 +22,8 @@ int GetMapFileName(std::u16string_view printerKey, tq::Text260& name);
 // The lock our own instances hold from the check until their window is in the table, so that two
 // of them started together for one printer do not both claim it. Other programs do not know it.
 // Waiting ends after `timeoutMs`; then (or when the lock cannot be made) the start goes on
-// without it. A lock left by an instance that died counts as taken.
+// without it. A lock left by an instance that died counts as taken. A mutex belongs to the thread
+// that took it: acquire and release on the same thread.
 class InstanceTableLock {
  public:
   static constexpr DWORD kDefaultTimeoutMs = 10000;
