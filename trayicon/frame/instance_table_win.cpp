@@ -1,0 +1,200 @@
+#include <windows.h>
+#include <winspool.h>
+
+#include "frame/instance_table_win.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "base/log.h"
+#include "base/wide_text_win.h"
+#include "driver/profile_locations.h"
+#include "driver/spooler_printer_info_win.h"
+
+namespace {
+
+// The log writers want NUL-terminated text.
+void LogLabelText(const char16_t* label, std::u16string_view text) {
+  LogWriteStr(label, std::u16string(text).c_str());
+}
+
+}  // namespace
+
+int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
+                    tq::Text260& name) {
+  LogWrite(u"ReadMapFileName");
+  name.Clear();
+  if (printerKey.empty()) {
+    return 0;
+  }
+  std::unique_ptr<std::uint8_t[]> data;
+  const PrinterInfoStatus status = ReadPrinterInfo2(printerKey, data);
+  if (status == PrinterInfoStatus::kNotOpened) {
+    return 0;
+  }
+  tq::Text260 driverKey;
+  if (status == PrinterInfoStatus::kRead) {
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
+    const std::u16string_view driver = tq::AsU16View(info->pDriverName);
+    if (!driver.empty() && !BuildDriverKey(driver, driverKey)) {
+      driverKey.Clear();
+    }
+  }
+  // Without a driver there is no key to ask about.
+  if (driverKey.Empty()) {
+    return 0;
+  }
+  const std::u16string answer =
+      setupData.GetValueByPrinter(printerKey, driverKey.View(), u"MapFileName");
+  if (answer.empty() || !name.Assign(answer)) {
+    return 0;
+  }
+  return 1;
+}
+
+int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
+                   tq::Text260& name) {
+  LogWrite(u"GetMapFileName");
+  if (ReadMapFileName(setupData, printerKey, name) == 0) {
+    name.Assign(tq::kDefaultMapFileName);
+  }
+  return static_cast<int>(name.Length());
+}
+
+bool InstanceTableLock::Acquire(std::u16string_view mapName) {
+  Release();
+  const std::u16string name = tq::InstanceLockName(mapName);
+  LogLabelText(u"InstanceTableLock", name);
+  mutex_.Reset(CreateMutexW(nullptr, FALSE, tq::AsWide(name)));
+  if (!mutex_) {
+    LogWriteInt(u"InstanceTableLock : not made", static_cast<std::int64_t>(GetLastError()));
+    return false;
+  }
+  const DWORD wait = WaitForSingleObject(mutex_.Get(), timeoutMs_);
+  held_ = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+  if (!held_) {
+    LogWriteInt(u"InstanceTableLock : not taken", static_cast<std::int64_t>(wait));
+    mutex_.Reset();
+  }
+  return held_;
+}
+
+void InstanceTableLock::Release() {
+  if (held_) {
+    ReleaseMutex(mutex_.Get());
+    held_ = false;
+  }
+  mutex_.Reset();
+}
+
+std::span<std::uint8_t> MappedInstanceTable::MapThrough(int lastRecord) {
+  const SIZE_T size = static_cast<SIZE_T>(lastRecord + 1) * tq::MAP_RECORD_SIZE;
+  view_.Reset(MapViewOfFile(mapping_, access_, 0, 0, size));
+  if (!view_) {
+    return {};
+  }
+  return {static_cast<std::uint8_t*>(view_.Get()), size};
+}
+
+bool MappedInstanceTable::WindowExists(std::uint64_t window) const {
+  return IsWindow(WindowFromMapValue(window)) != FALSE;
+}
+
+bool MappedInstanceTable::NamesEqual(std::u16string_view a, std::u16string_view b) const {
+  const std::u16string first(a);
+  const std::u16string second(b);
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, tq::AsWide(first),
+                        static_cast<int>(first.size()), tq::AsWide(second),
+                        static_cast<int>(second.size())) == CSTR_EQUAL;
+}
+
+int MultiExecuteCheck(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+                      std::u16string_view portName, tq::UniqueKernelHandle& mapFile,
+                      HWND& foundWindow, InstanceTableLock* lock) {
+  mapFile.Reset();
+  foundWindow = nullptr;
+  const std::u16string_view printerKey = tq::MapPrinterKey(printerName, portName);
+  tq::Text260 mapName;
+  if (GetMapFileName(setupData, printerKey, mapName) == 0) {
+    return tq::kMapUnusable;
+  }
+  if (lock != nullptr) {
+    lock->Acquire(mapName.View());
+  }
+  HANDLE created =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                         static_cast<DWORD>(tq::MAP_TABLE_SIZE), tq::AsWide(mapName.CStr()));
+  const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
+  tq::UniqueKernelHandle mapping(created);
+  if (!mapping) {
+    // No table: the instance runs without one.
+    return tq::kMapNotServed;
+  }
+  if (!existed) {
+    // A new table is all zero; its creator marks record 0 as the end.
+    tq::UniqueMappingView first(
+        MapViewOfFile(mapping.Get(), FILE_MAP_WRITE, 0, 0, tq::MAP_RECORD_SIZE));
+    if (!first) {
+      return tq::kMapNotServed;
+    }
+    tq::WriteMapFirstUnit({static_cast<std::uint8_t*>(first.Get()), tq::MAP_RECORD_SIZE}, 0,
+                          tq::MAP_END_MARK);
+  }
+  const int result = CheckMapPrinter(mapping, printerKey, foundWindow);
+  mapFile = std::move(mapping);
+  LogWrite(u"exit  : MultiExecuteCheck");
+  return result;
+}
+
+int CheckMapPrinter(tq::UniqueKernelHandle& mapFile, std::u16string_view printerKey,
+                    HWND& foundWindow) {
+  std::uint64_t window = 0;
+  int result = 0;
+  {
+    MappedInstanceTable table(mapFile.Get(), FILE_MAP_WRITE);
+    result = tq::CheckMapPrinter(table, printerKey, window);
+  }
+  if (result == tq::kMapUnusable) {
+    mapFile.Reset();
+  }
+  foundWindow = WindowFromMapValue(window);
+  return result;
+}
+
+int SethWindow(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+               std::u16string_view portName, HWND window, int appSel) {
+  tq::Text260 mapName;
+  if (GetMapFileName(setupData, tq::MapPrinterKey(printerName, portName), mapName) == 0) {
+    return -1;
+  }
+  return SethWindowSub(printerName, portName, window, appSel, mapName.View());
+}
+
+int SethWindowSub(std::u16string_view printerName, std::u16string_view portName, HWND window,
+                  int appSel, std::u16string_view mapName) {
+  LogWrite(u"enter : SethWindowSub");
+  LogLabelText(u"MapName", mapName);
+  LogLabelText(u"PrnName", printerName);
+  LogLabelText(u"PortName", portName);
+  LogWriteInt(u"hWnd", static_cast<std::int64_t>(MapValueFromWindow(window)));
+  LogWriteInt(u"AppSel", appSel);
+  const std::u16string name(mapName);
+  tq::UniqueKernelHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tq::AsWide(name)));
+  if (!mapping) {
+    return -1;
+  }
+  MappedInstanceTable table(mapping.Get(), FILE_MAP_WRITE);
+  return tq::SethWindowSub(table, tq::MapPrinterKey(printerName, portName),
+                           MapValueFromWindow(window));
+}
+
+void ReleaseMapPrinter(HANDLE mapFile, std::u16string_view printerName,
+                       std::u16string_view portName) {
+  LogWrite(u"ReleaseMapPrinter");
+  if (mapFile == nullptr) {
+    return;
+  }
+  MappedInstanceTable table(mapFile, FILE_MAP_WRITE);
+  tq::ReleaseMapPrinter(table, tq::MapPrinterKey(printerName, portName));
+}

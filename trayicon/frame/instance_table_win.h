@@ -1,0 +1,100 @@
+// The single-instance table in named shared memory: naming it, creating or opening it, and running
+// the record logic of frame/instance_table.h over views of it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "base/fixed_text.h"
+#include "base/unique_handle_win.h"
+#include "frame/instance_table.h"
+#include "setupdata/setup_data_question.h"
+
+// The table's name from the printer driver's setup data ("MapFileName" of the driver key, asked of
+// SETUP_DATA); non-zero
+// when there was one that fits. A port name never opens as a printer and so never has one.
+int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
+                    tq::Text260& name);
+
+// The table's name, "KvxV5MapFile_Ink" when the driver names none; returns its length.
+int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
+                   tq::Text260& name);
+
+// The lock our own instances hold from the check until their window is in the table, so that two
+// of them started together for one printer do not both claim it. Other programs do not know it.
+// Waiting ends after `timeoutMs`; then (or when the lock cannot be made) the start goes on
+// without it. A lock left by an instance that died counts as taken. A mutex belongs to the thread
+// that took it: acquire and release on the same thread.
+class InstanceTableLock {
+ public:
+  static constexpr DWORD kDefaultTimeoutMs = 10000;
+
+  explicit InstanceTableLock(DWORD timeoutMs = kDefaultTimeoutMs) : timeoutMs_(timeoutMs) {}
+  ~InstanceTableLock() { Release(); }
+  InstanceTableLock(const InstanceTableLock&) = delete;
+  InstanceTableLock& operator=(const InstanceTableLock&) = delete;
+
+  // Waits for the lock of the table MAP_NAME; true when it is held. Releases any lock held first.
+  bool Acquire(std::u16string_view mapName);
+  void Release();
+  bool Held() const { return held_; }
+
+ private:
+  DWORD timeoutMs_;
+  tq::UniqueKernelHandle mutex_;
+  bool held_ = false;
+};
+
+// The record logic over a mapping of the table: one view per access, from the table's start up to
+// the end of the record concerned, unmapped right after.
+class MappedInstanceTable final : public tq::MapTableAccess {
+ public:
+  // `access` is the view access (FILE_MAP_WRITE or FILE_MAP_READ).
+  MappedInstanceTable(HANDLE mapping, DWORD access) : mapping_(mapping), access_(access) {}
+
+  std::span<std::uint8_t> MapThrough(int lastRecord) override;
+  void Unmap() override { view_.Reset(); }
+  bool WindowExists(std::uint64_t window) const override;
+  bool NamesEqual(std::u16string_view a, std::u16string_view b) const override;
+
+ private:
+  HANDLE mapping_;
+  DWORD access_;
+  tq::UniqueMappingView view_;
+};
+
+inline HWND WindowFromMapValue(std::uint64_t value) {
+  return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));
+}
+inline std::uint64_t MapValueFromWindow(HWND window) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+// Looks the printer up in the table and claims a record for it: 0 (claimed; or no table could be
+// made, and `mapFile` stays empty), 1 (a live instance serves it: `foundWindow`), 2 (the table
+// cannot be used). The table's mapping is handed to `mapFile`, which the caller keeps until it
+// ends. When `lock` is given it is acquired once the table's name is known.
+int MultiExecuteCheck(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+                      std::u16string_view portName, tq::UniqueKernelHandle& mapFile,
+                      HWND& foundWindow, InstanceTableLock* lock = nullptr);
+
+// Our half of a claim: the mapping's handle is closed on 2.
+int CheckMapPrinter(tq::UniqueKernelHandle& mapFile, std::u16string_view printerKey,
+                    HWND& foundWindow);
+
+// Enters WINDOW into the printer's record of the table: the result of SethWindowSub, or -1 without
+// a table name.
+int SethWindow(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+               std::u16string_view portName, HWND window, int appSel);
+
+// 0 entered, -2 the end mark came first, 1 no record in the whole table, -1 no table or a failed
+// view. This program is application 3: it writes the third window slot.
+int SethWindowSub(std::u16string_view printerName, std::u16string_view portName, HWND window,
+                  int appSel, std::u16string_view mapName);
+
+// Releases this instance's part of its record. The caller closes the mapping afterwards.
+void ReleaseMapPrinter(HANDLE mapFile, std::u16string_view printerName,
+                       std::u16string_view portName);
