@@ -6,8 +6,11 @@
 //   kitinstall driver NAME DATAFILE [FILE...]    another driver (test variants): the sample
 //                                                driver file, DATAFILE and the FILEs given
 //   kitinstall printer NAME PORT [MODEL [DRIVER]]
-//   kitinstall remove NAME
+//   kitinstall remove NAME                       the printer and its autostart
 //   kitinstall mask NAME 0|1
+//   kitinstall autostart NAME [HKCU|HKLM]        the printer's command file and Run-key value,
+//                                                as the printer software's other programs write
+//   kitinstall logon                             starts every Run-key value of the current user
 //
 // Exit code 0 on success; otherwise 1 (2 for a bad command line) with one line on stderr.
 #include <windows.h>
@@ -31,6 +34,15 @@ constexpr wchar_t kDataType[] = L"RAW";
 // it only records what the printer was installed as.
 constexpr wchar_t kModelValue[] = L"ModelID";
 constexpr wchar_t kMaskValue[] = L"KVXSetting";
+
+constexpr wchar_t kRunKey[] = L"software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kTrayProgram[] = L"trayicon.exe";
+// Where autostart installs the tray program: a short folder, so that its Run-key value stays
+// within what the tray program reads back (below).
+constexpr wchar_t kTrayFolder[] = L"C:\\TOLVA\\KVX3";
+// The tray program reads its Run-key value with a data size of 260 bytes: 129 characters and the
+// terminator. A longer value would keep its command file from being found when the printer goes.
+constexpr size_t kMaxRunValueLength = 129;
 
 std::string Utf8(const std::wstring& text) {
   if (text.empty()) {
@@ -57,7 +69,7 @@ int Fail(const std::wstring& message, DWORD error = 0) {
 int Usage() {
   std::fprintf(stderr,
                "kitinstall: usage: driver [NAME DATAFILE [FILE...]] | printer NAME PORT [MODEL "
-               "[DRIVER]] | remove NAME | mask NAME 0|1\n");
+               "[DRIVER]] | remove NAME | mask NAME 0|1 | autostart NAME [HKCU|HKLM] | logon\n");
   return 2;
 }
 
@@ -215,7 +227,8 @@ int InstallSampleDriver() {
   std::vector<std::wstring> others;
   for (const std::wstring& file : FilesOf(folder)) {
     const std::wstring name = FileNameOf(file);
-    if (SameName(name, FileNameOf(self))) {
+    // The installer and the tray program are programs of the package, not driver files.
+    if (SameName(name, FileNameOf(self)) || SameName(name, kTrayProgram)) {
       continue;
     }
     if (SameName(name, kDriverFile)) {
@@ -295,7 +308,10 @@ bool OpenForAdministration(const std::wstring& name, tq::UniquePrinter& printer)
          printer;
 }
 
+int RemoveAutostarts(const std::wstring& name);
+
 int UninstallPrinter(const std::wstring& name) {
+  RemoveAutostarts(name);
   tq::UniquePrinter printer;
   if (!OpenForAdministration(name, printer)) {
     return Fail(L"no printer \"" + name + L"\"", GetLastError());
@@ -319,6 +335,260 @@ int MaskPrinter(const std::wstring& name, DWORD value) {
   return 0;
 }
 
+// --- autostart and logon -------------------------------------------------------------------------
+
+struct PrinterIdentity {
+  std::wstring driver;
+  std::wstring port;
+  std::wstring model;  // empty when the printer was installed without one
+};
+
+bool ReadPrinterIdentity(const std::wstring& name, PrinterIdentity& identity) {
+  tq::UniquePrinter printer;
+  if (!OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.Put(), nullptr) || !printer) {
+    return false;
+  }
+  DWORD needed = 0;
+  GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed, 0);
+  if (needed == 0 || !GetPrinterW(printer.Get(), 2, buffer.data(), needed, &needed)) {
+    return false;
+  }
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  identity.driver = info->pDriverName != nullptr ? info->pDriverName : L"";
+  identity.port = info->pPortName != nullptr ? info->pPortName : L"";
+  // The model is what "printer" recorded in the printer's data.
+  wchar_t model[MAX_PATH] = {};
+  DWORD type = 0;
+  if (GetPrinterDataW(printer.Get(), const_cast<wchar_t*>(kModelValue), &type,
+                      reinterpret_cast<BYTE*>(model), sizeof model - sizeof(wchar_t),
+                      &needed) == ERROR_SUCCESS &&
+      type == REG_SZ) {
+    identity.model = model;
+  }
+  return true;
+}
+
+// One switch with a declared length, so that the value may hold any character:
+// /P12 "Office Laser".
+std::wstring DeclaredSwitch(const wchar_t* name, const std::wstring& value) {
+  return L"/" + std::wstring(name) + std::to_wstring(value.size()) + L" \"" + value + L"\"\r\n";
+}
+
+std::wstring CommandFileText(const std::wstring& name, const PrinterIdentity& identity) {
+  std::wstring text = DeclaredSwitch(L"P", name) + DeclaredSwitch(L"D", identity.driver) +
+                      DeclaredSwitch(L"O", identity.port);
+  // Without a model the tray program completes it from the driver's setup data.
+  if (!identity.model.empty()) {
+    text += DeclaredSwitch(L"M", identity.model);
+  }
+  return text;
+}
+
+// Writes the text as UTF-16 LE without byte-order mark or terminator into a new temporary file
+// "TQC*.tmp"; its path on success, empty (and no file left) on failure.
+std::wstring WriteCommandFile(const std::wstring& text, DWORD& error) {
+  wchar_t folder[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+  wchar_t path[MAX_PATH] = {};
+  if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"TQC", 0, path) == 0) {
+    error = GetLastError();
+    return {};
+  }
+  tq::UniqueFile file(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  const DWORD bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  DWORD written = 0;
+  if (!file || !WriteFile(file.Get(), text.data(), bytes, &written, nullptr) || written != bytes) {
+    error = GetLastError();
+    file.Reset();
+    DeleteFileW(path);
+    return {};
+  }
+  return path;
+}
+
+bool SameFileTimeAndSize(const std::wstring& a, const std::wstring& b) {
+  WIN32_FILE_ATTRIBUTE_DATA first = {};
+  WIN32_FILE_ATTRIBUTE_DATA second = {};
+  return GetFileAttributesExW(a.c_str(), GetFileExInfoStandard, &first) &&
+         GetFileAttributesExW(b.c_str(), GetFileExInfoStandard, &second) &&
+         first.nFileSizeLow == second.nFileSizeLow && first.nFileSizeHigh == second.nFileSizeHigh &&
+         CompareFileTime(&first.ftLastWriteTime, &second.ftLastWriteTime) == 0;
+}
+
+// Copies the package's tray program into kTrayFolder unless the same file is there already (a
+// running instance keeps it from being overwritten). Its installed path, or empty after Fail().
+std::wstring InstallTrayProgram() {
+  const std::wstring source = FolderOf(OwnPath()) + L"\\" + kTrayProgram;
+  if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    Fail(L"the package folder lacks " + std::wstring(kTrayProgram));
+    return {};
+  }
+  const std::wstring folder = kTrayFolder;
+  for (size_t slash = folder.find(L'\\', 3);; slash = folder.find(L'\\', slash + 1)) {
+    CreateDirectoryW(folder.substr(0, slash).c_str(), nullptr);
+    if (slash == std::wstring::npos) {
+      break;
+    }
+  }
+  const std::wstring target = folder + L"\\" + kTrayProgram;
+  if (!SameFileTimeAndSize(source, target) && !CopyFileW(source.c_str(), target.c_str(), FALSE)) {
+    Fail(L"cannot copy " + source + L" to " + target, GetLastError());
+    return {};
+  }
+  return target;
+}
+
+bool ReadTextValue(HKEY key, const std::wstring& name, std::wstring& text,
+                   DWORD* typeOut = nullptr) {
+  DWORD type = 0;
+  DWORD size = 0;
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    return false;
+  }
+  std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+  if (RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                       &size) != ERROR_SUCCESS) {
+    return false;
+  }
+  text = data.data();
+  if (typeOut != nullptr) {
+    *typeOut = type;
+  }
+  return true;
+}
+
+// The command file a Run-key value names: the quoted text after its "/F" switch.
+std::wstring CommandFileOf(const std::wstring& commandLine) {
+  const size_t option = commandLine.find(L"/F");
+  const size_t open = option == std::wstring::npos ? option : commandLine.find(L'"', option);
+  const size_t close = open == std::wstring::npos ? open : commandLine.find(L'"', open + 1);
+  return close == std::wstring::npos ? std::wstring()
+                                     : commandLine.substr(open + 1, close - open - 1);
+}
+
+// Deletes the Run-key value NAME under ROOT and the command file it names; true when there was
+// one.
+bool RemoveAutostart(HKEY root, const std::wstring& name) {
+  tq::UniqueKey key;
+  if (RegOpenKeyExW(root, kRunKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.Put()) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  std::wstring data;
+  if (!ReadTextValue(key.Get(), name, data)) {
+    return false;
+  }
+  const std::wstring file = CommandFileOf(data);
+  if (!file.empty()) {
+    DeleteFileW(file.c_str());
+  }
+  return RegDeleteValueW(key.Get(), name.c_str()) == ERROR_SUCCESS;
+}
+
+int RemoveAutostarts(const std::wstring& name) {
+  int removed = 0;
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    removed += RemoveAutostart(root, name) ? 1 : 0;
+  }
+  return removed;
+}
+
+int WriteAutostart(const std::wstring& name, const std::wstring& rootName) {
+  const bool machine = rootName == L"HKLM";
+  const HKEY root = machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+  PrinterIdentity identity;
+  if (!ReadPrinterIdentity(name, identity)) {
+    return Fail(L"no printer \"" + name + L"\"", GetLastError());
+  }
+  const std::wstring program = InstallTrayProgram();
+  if (program.empty()) {
+    return 1;
+  }
+  // A second autostart of the printer replaces the first one and its file.
+  RemoveAutostart(root, name);
+
+  DWORD error = 0;
+  const std::wstring file = WriteCommandFile(CommandFileText(name, identity), error);
+  if (file.empty()) {
+    return Fail(L"cannot write a command file in the temporary folder", error);
+  }
+  const std::wstring data = L"\"" + program + L"\" /FU \"" + file + L"\" /EF \"" + rootName + L"\"";
+  if (data.size() > kMaxRunValueLength) {
+    DeleteFileW(file.c_str());
+    return Fail(L"the Run-key value would be " + std::to_wstring(data.size()) +
+                L" characters, the tray program reads at most " +
+                std::to_wstring(kMaxRunValueLength) + L": " + data);
+  }
+  tq::UniqueKey key;
+  LSTATUS status =
+      RegCreateKeyExW(root, kRunKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, key.Put(), nullptr);
+  if (status == ERROR_SUCCESS) {
+    status = RegSetValueExW(key.Get(), name.c_str(), 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(data.c_str()),
+                            static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+  }
+  if (status != ERROR_SUCCESS) {
+    DeleteFileW(file.c_str());
+    return Fail(L"cannot write the Run-key value \"" + name + L"\"", static_cast<DWORD>(status));
+  }
+  return 0;
+}
+
+// Starts the command line of every value of the current user's Run key, as a logon does: one
+// after the other without waiting for any. One line "PID NAME" per started program on stdout.
+int Logon() {
+  tq::UniqueKey key;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS) {
+    return 0;  // no Run key: nothing to start
+  }
+  DWORD nameCapacity = 0;
+  if (RegQueryInfoKeyW(key.Get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       &nameCapacity, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+    return Fail(L"cannot read the Run key");
+  }
+  int result = 0;
+  std::vector<wchar_t> nameBuffer(nameCapacity + 1, L'\0');
+  for (DWORD index = 0;; ++index) {
+    DWORD nameLength = static_cast<DWORD>(nameBuffer.size());
+    if (RegEnumValueW(key.Get(), index, nameBuffer.data(), &nameLength, nullptr, nullptr, nullptr,
+                      nullptr) != ERROR_SUCCESS) {
+      break;
+    }
+    const std::wstring name(nameBuffer.data(), nameLength);
+    std::wstring commandLine;
+    DWORD type = 0;
+    if (!ReadTextValue(key.Get(), name, commandLine, &type) || commandLine.empty()) {
+      result = Fail(L"cannot start \"" + name + L"\": its value is no command line");
+      continue;
+    }
+    std::vector<wchar_t> expanded(commandLine.begin(), commandLine.end());
+    expanded.push_back(L'\0');
+    if (type == REG_EXPAND_SZ) {
+      expanded.assign(32768, L'\0');
+      if (ExpandEnvironmentStringsW(commandLine.c_str(), expanded.data(),
+                                    static_cast<DWORD>(expanded.size())) == 0) {
+        result = Fail(L"cannot start \"" + name + L"\": " + commandLine, GetLastError());
+        continue;
+      }
+    }
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, expanded.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      result = Fail(L"cannot start \"" + name + L"\": " + commandLine, GetLastError());
+      continue;
+    }
+    tq::UniqueKernelHandle thread(process.hThread);
+    tq::UniqueKernelHandle handle(process.hProcess);
+    std::printf("%lu %s\n", static_cast<unsigned long>(process.dwProcessId), Utf8(name).c_str());
+  }
+  std::fflush(stdout);
+  return result;
+}
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -343,6 +613,13 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"mask" && args.size() == 2 && (args[1] == L"0" || args[1] == L"1")) {
     return MaskPrinter(args[0], args[1] == L"1" ? 1 : 0);
+  }
+  if (command == L"autostart" &&
+      (args.size() == 1 || (args.size() == 2 && (args[1] == L"HKCU" || args[1] == L"HKLM")))) {
+    return WriteAutostart(args[0], args.size() == 2 ? args[1] : std::wstring(L"HKCU"));
+  }
+  if (command == L"logon" && args.empty()) {
+    return Logon();
   }
   return Usage();
 }

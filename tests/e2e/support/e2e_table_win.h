@@ -1,0 +1,39 @@
+// The single-instance table that the tray program shares with the printer software's other
+// programs, read by its name as they would: 500 records of 1066 bytes in named shared memory.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tqe2e {
+
+inline constexpr int kTableRecords = 500;
+inline constexpr std::size_t kTableRecordBytes = 1066;
+inline constexpr wchar_t kDefaultTableName[] = L"KvxV5MapFile_Ink";
+
+struct TableRecord {
+  int index = 0;
+  std::wstring name;  // empty: a free record
+  // Window handles of applications 1, 2 and 3 (the tray program), as stored; all bits set while
+  // a starting instance has claimed the record.
+  std::array<std::uint64_t, 3> windows = {};
+};
+
+struct InstanceTable {
+  int endMark = -1;  // index of the record that begins with 0x00FF; -1 when there is none
+  std::vector<TableRecord> records;  // every record before the end mark (all when there is none)
+};
+
+// Decodes the bytes of the whole table (kTableRecords records); false when there are fewer.
+bool DecodeInstanceTable(const std::uint8_t* bytes, std::size_t size, InstanceTable& table);
+
+// Opens the named table read-only and decodes it; false with the system's error code in ERROR
+// when it does not exist or cannot be viewed.
+bool ReadInstanceTable(const std::wstring& name, InstanceTable& table, DWORD* error = nullptr);
+
+}  // namespace tqe2e
