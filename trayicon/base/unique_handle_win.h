@@ -1,4 +1,6 @@
-// Owners of Windows handles: each closes its handle exactly once when it goes out of scope.
+// Owners of Windows handles: each closes its handle exactly once when it goes out of scope, and
+// closing leaves the thread's last error as it was, so that an owner going out of scope between a
+// failed call and GetLastError does not change the answer.
 #pragma once
 
 #include <windows.h>
@@ -39,7 +41,9 @@ class UniqueHandle {
   bool Reset(Handle handle = Traits::Invalid()) {
     bool closed = true;
     if (Traits::IsValid(handle_)) {
+      const DWORD lastError = ::GetLastError();
       closed = Traits::Close(handle_);
+      ::SetLastError(lastError);
     }
     handle_ = handle;
     return closed;
@@ -85,10 +89,31 @@ struct FindTraits {
   static bool Close(HANDLE h) { return ::FindClose(h) != FALSE; }
 };
 
+// Every GDI object that DeleteObject frees, by its own handle type.
+template <typename Object>
 struct GdiObjectTraits {
-  static HGDIOBJ Invalid() { return nullptr; }
-  static bool IsValid(HGDIOBJ h) { return h != nullptr; }
-  static bool Close(HGDIOBJ h) { return ::DeleteObject(h) != FALSE; }
+  static Object Invalid() { return nullptr; }
+  static bool IsValid(Object h) { return h != nullptr; }
+  static bool Close(Object h) { return ::DeleteObject(h) != FALSE; }
+};
+
+struct MenuTraits {
+  static HMENU Invalid() { return nullptr; }
+  static bool IsValid(HMENU h) { return h != nullptr; }
+  static bool Close(HMENU h) { return ::DestroyMenu(h) != FALSE; }
+};
+
+struct IconTraits {
+  static HICON Invalid() { return nullptr; }
+  static bool IsValid(HICON h) { return h != nullptr; }
+  static bool Close(HICON h) { return ::DestroyIcon(h) != FALSE; }
+};
+
+// A device context that CreateCompatibleDC or CreateDC made.
+struct CreatedDcTraits {
+  static HDC Invalid() { return nullptr; }
+  static bool IsValid(HDC h) { return h != nullptr; }
+  static bool Close(HDC h) { return ::DeleteDC(h) != FALSE; }
 };
 
 struct MappingViewTraits {
@@ -103,7 +128,84 @@ using UniqueKey = UniqueHandle<HKEY, RegKeyTraits>;
 using UniquePrinter = UniqueHandle<HANDLE, PrinterTraits>;
 using UniqueModule = UniqueHandle<HMODULE, ModuleTraits>;
 using UniqueFind = UniqueHandle<HANDLE, FindTraits>;
-using UniqueGdiObject = UniqueHandle<HGDIOBJ, GdiObjectTraits>;
+using UniqueGdiObject = UniqueHandle<HGDIOBJ, GdiObjectTraits<HGDIOBJ>>;
+using UniqueBitmap = UniqueHandle<HBITMAP, GdiObjectTraits<HBITMAP>>;
+using UniqueBrush = UniqueHandle<HBRUSH, GdiObjectTraits<HBRUSH>>;
+using UniqueFont = UniqueHandle<HFONT, GdiObjectTraits<HFONT>>;
 using UniqueMappingView = UniqueHandle<void*, MappingViewTraits>;
+using UniqueMenu = UniqueHandle<HMENU, MenuTraits>;
+using UniqueIcon = UniqueHandle<HICON, IconTraits>;
+using UniqueCreatedDc = UniqueHandle<HDC, CreatedDcTraits>;
+
+// A window's device context from GetDC, given back with ReleaseDC to the same window.
+class UniqueWindowDc {
+ public:
+  UniqueWindowDc() = default;
+  explicit UniqueWindowDc(HWND window) : window_(window), dc_(::GetDC(window)) {}
+  UniqueWindowDc(const UniqueWindowDc&) = delete;
+  UniqueWindowDc& operator=(const UniqueWindowDc&) = delete;
+  ~UniqueWindowDc() { Reset(); }
+
+  HDC Get() const { return dc_; }
+  explicit operator bool() const { return dc_ != nullptr; }
+
+  void Reset() {
+    if (dc_ != nullptr) {
+      const DWORD lastError = ::GetLastError();
+      ::ReleaseDC(window_, dc_);
+      ::SetLastError(lastError);
+    }
+    window_ = nullptr;
+    dc_ = nullptr;
+  }
+
+ private:
+  HWND window_ = nullptr;
+  HDC dc_ = nullptr;
+};
+
+// Selects an object into a device context and selects the previous one back when it goes out of
+// scope, so that the object can be deleted afterwards and the context is left as it was found.
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object)
+      : dc_(dc), previous_(object != nullptr ? ::SelectObject(dc, object) : nullptr) {}
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+  ~SelectedObject() {
+    if (previous_ != nullptr && previous_ != HGDI_ERROR) {
+      ::SelectObject(dc_, previous_);
+    }
+  }
+  // False when the object could not be selected.
+  bool Selected() const { return previous_ != nullptr && previous_ != HGDI_ERROR; }
+
+ private:
+  HDC dc_;
+  HGDIOBJ previous_;
+};
+
+// Sets the text and background colours of a device context and restores both when it goes out of
+// scope.
+class TextColors {
+ public:
+  TextColors(HDC dc, COLORREF text, COLORREF background)
+      : dc_(dc), text_(::SetTextColor(dc, text)), background_(::SetBkColor(dc, background)) {}
+  TextColors(const TextColors&) = delete;
+  TextColors& operator=(const TextColors&) = delete;
+  ~TextColors() {
+    if (text_ != CLR_INVALID) {
+      ::SetTextColor(dc_, text_);
+    }
+    if (background_ != CLR_INVALID) {
+      ::SetBkColor(dc_, background_);
+    }
+  }
+
+ private:
+  HDC dc_;
+  COLORREF text_;
+  COLORREF background_;
+};
 
 }  // namespace tq
