@@ -12,7 +12,7 @@
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/driver_test_support_win.h"
-#include "kit_record.h"
+#include "kit_record_win.h"
 #include "kit_support_win.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "kit_record.h"
+#include "kit_record_win.h"
 #include "kit_support_win.h"
 
 namespace {

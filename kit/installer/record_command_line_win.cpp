@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "kit_record.h"
+#include "kit_record_win.h"
 
 int wmain() {
   return tqkit::AppendRecord(

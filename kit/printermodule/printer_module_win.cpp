@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "kit_record.h"
+#include "kit_record_win.h"
 
 namespace {
 
