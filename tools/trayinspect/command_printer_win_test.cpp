@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/fixed_text.h"
+#include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/monitoring_targets_win.h"
@@ -30,9 +31,8 @@ struct Output {
 // Runs "trayinspect printer NAME" with its output going to a file, and reads that back.
 Output InspectPrinter(const std::wstring& name) {
   Output output;
-  wchar_t dir[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, dir);
-  const std::wstring outPath = std::wstring(dir) + L"tq-inspect-printer.json";
+  const std::wstring outPath =
+      std::wstring(tq::AsWide(tq::TempFolder())) + L"tq-inspect-printer.json";
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);

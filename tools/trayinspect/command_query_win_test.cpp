@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/temp_folder_win.h"
+#include "base/wide_text_win.h"
 #include "kit_support_win.h"
 
 namespace {
@@ -25,9 +27,7 @@ std::wstring Widen(const std::string& text) {
 
 // Runs trayinspect with `arguments`, its standard output going to a file that is read back.
 Outcome Inspect(const std::wstring& arguments) {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring outPath = std::wstring(temp) + L"tq_inspect_query.out";
+  const std::wstring outPath = std::wstring(tq::AsWide(tq::TempFolder())) + L"tq_inspect_query.out";
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);

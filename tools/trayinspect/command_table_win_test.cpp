@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
 #include "frame/instance_table.h"
 
 namespace {
@@ -21,9 +23,7 @@ struct Outcome {
 };
 
 std::wstring TempFile(const wchar_t* name) {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  return std::wstring(temp) + name;
+  return std::wstring(tq::AsWide(tq::TempFolder())) + name;
 }
 
 std::string ReadAndDelete(const std::wstring& path) {

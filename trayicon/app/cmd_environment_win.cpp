@@ -7,6 +7,7 @@
 
 #include "app/cmd_file_win.h"
 #include "app/cmd_info.h"
+#include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "driver/profile_locations.h"
@@ -42,12 +43,8 @@ bool WinCmdEnvironment::ReadCmdFile(std::u16string_view path, std::vector<std::u
 }
 
 std::u16string WinCmdEnvironment::TempDirectory() {
-  wchar_t buffer[kTextCapacity] = {};
-  const DWORD length = GetTempPathW(kTextCapacity, buffer);
-  if (length == 0 || length >= kTextCapacity) {
-    return {};
-  }
-  return std::u16string(AsU16(buffer), length);
+  const std::u16string folder = TempFolder();
+  return folder.size() < kTextCapacity ? folder : std::u16string();
 }
 
 bool WinCmdEnvironment::CanOpenForReading(std::u16string_view path) {

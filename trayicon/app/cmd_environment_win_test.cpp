@@ -10,6 +10,7 @@
 #include "app/cmd_file_text.h"
 #include "app/cmd_file_win.h"
 #include "app/cmd_info.h"
+#include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/driver_test_support_win.h"
@@ -23,9 +24,7 @@ tq::CmdEnvironment& Environment() {
 }
 
 std::u16string TempDir() {
-  wchar_t dir[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, dir);
-  return tq::AsU16(dir);
+  return tq::TempFolder();
 }
 
 bool Exists(const std::u16string& path) {

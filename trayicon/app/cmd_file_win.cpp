@@ -5,6 +5,7 @@
 
 #include "app/cmd_file_text.h"
 #include "base/log.h"
+#include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
 
 int CCmdFile::Read(const char16_t* path, std::span<const std::uint8_t>& contents) {
@@ -54,24 +55,17 @@ int CCmdFile::Read(const char16_t* path, std::span<const std::uint8_t>& contents
 int CCmdFile::CreateTempName() {
   LogWrite(u"CCmdFile::CreateTempName");
   Release();
-  const DWORD needed = GetTempPathW(0, nullptr);
-  if (needed == 0) {
+  const std::u16string dir = tq::TempFolder();
+  if (dir.empty()) {
     return 0;
   }
-  std::unique_ptr<wchar_t[]> dir(new (std::nothrow) wchar_t[needed]());
-  if (!dir) {
-    return 0;
-  }
-  const DWORD length = GetTempPathW(needed, dir.get());
-  if (length == 0 || length >= needed) {
-    return 0;
-  }
-  const std::size_t capacity = std::size_t{needed} + 260;
+  const std::size_t capacity = dir.size() + 1 + 260;
   std::unique_ptr<char16_t[]> name(new (std::nothrow) char16_t[capacity]());
   if (!name) {
     return 0;
   }
-  if (GetTempFileNameW(dir.get(), L"TQC", 0, tq::AsWide(name.get())) == 0 || name[0] == u'\0') {
+  if (GetTempFileNameW(tq::AsWide(dir), L"TQC", 0, tq::AsWide(name.get())) == 0 ||
+      name[0] == u'\0') {
     return 0;
   }
   m_nPathLen = static_cast<std::int32_t>(std::char_traits<char16_t>::length(name.get()));

@@ -10,14 +10,13 @@
 #include <vector>
 
 #include "app/cmd_file_text.h"
+#include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
 
 namespace {
 
 std::wstring TempDir() {
-  wchar_t dir[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, dir);
-  return dir;
+  return std::wstring(tq::AsWide(tq::TempFolder()));
 }
 
 // The "TQC*.TMP" files of the temporary directory.

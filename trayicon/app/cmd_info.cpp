@@ -5,6 +5,7 @@
 
 #include "app/cmd_file_text.h"
 #include "base/log.h"
+#include "base/number_text.h"
 #include "base/text_util.h"
 
 namespace {
@@ -85,26 +86,6 @@ int TakeValue(std::u16string_view text, std::size_t j, std::size_t declared,
     return FailSwitch(name, value);
   }
   return static_cast<int>(result);
-}
-
-// Leading white space, an optional sign and decimal digits, as a signed 32-bit number; reading
-// stops at the first non-digit and saturates at the 32-bit limits; 0 without digits.
-std::int32_t ReadInt32(std::u16string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && tq::IsWhiteSpace(text[i])) {
-    ++i;
-  }
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-    negative = text[i] == u'-';
-    ++i;
-  }
-  std::int64_t magnitude = 0;
-  const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT32_MIN) : INT32_MAX;
-  for (; i < text.size() && IsDecimalDigit(text[i]); ++i) {
-    magnitude = std::min(magnitude * 10 + (text[i] - u'0'), limit);
-  }
-  return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
 bool ContainsPath(const std::vector<std::u16string>& paths, std::u16string_view path) {
@@ -235,7 +216,7 @@ void CCmdInfo::ApplySwitch(std::u16string_view name, std::u16string_view value) 
     }
   } else if (is(u"HWND")) {
     LogWrite(u"/HWND");
-    m_nOptHWND = ReadInt32(value);
+    m_nOptHWND = tq::ReadLong(value, 10);
   } else if (is(u"SPL")) {
     LogWrite(u"/SPL");
     m_fOptSPL = 1;

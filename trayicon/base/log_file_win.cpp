@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "base/log_line.h"
+#include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 
@@ -46,10 +47,9 @@ namespace tq {
 
 Text260 ChooseLogPath() {
   Text260 path;
-  wchar_t temp[kTextCapacity] = {};
-  const DWORD length = GetTempPathW(kTextCapacity, temp);
-  if (length > 0 && length < kTextCapacity) {
-    if (!path.AssignJoined({AsU16View(temp), u"TQTRAY.LOG"})) {
+  const std::u16string temp = TempFolder();
+  if (!temp.empty()) {
+    if (!path.AssignJoined({temp, u"TQTRAY.LOG"})) {
       path.Clear();
     }
   }

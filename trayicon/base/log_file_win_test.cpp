@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
 
 namespace tq {
@@ -19,9 +20,7 @@ namespace {
 constexpr wchar_t kKey[] = L"SOFTWARE\\TOLVA\\KVX3";
 
 std::wstring TempLogPath() {
-  wchar_t dir[MAX_PATH];
-  GetTempPathW(MAX_PATH, dir);
-  return std::wstring(dir) + L"tq_log_test.log";
+  return std::wstring(AsWide(TempFolder())) + L"tq_log_test.log";
 }
 
 std::string ReadAll(const std::wstring& path) {
@@ -125,9 +124,7 @@ TEST(LogPath, TempDirectoryOrRootFallback) {
   wchar_t saved[MAX_PATH] = {};
   GetEnvironmentVariableW(L"TMP", saved, MAX_PATH);
 
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  EXPECT_EQ(ChooseLogPath().View(), std::u16string(AsU16(temp)) + u"TQTRAY.LOG");
+  EXPECT_EQ(ChooseLogPath().View(), TempFolder() + u"TQTRAY.LOG");
 
   // A temporary directory of 251 characters leaves no room for the file name.
   std::wstring longDir = L"C:\\" + std::wstring(247, L'd') + L"\\";

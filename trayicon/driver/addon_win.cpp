@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/log.h"
+#include "base/path_text.h"
 #include "base/wide_text_win.h"
 #include "driver/file_exists_win.h"
 
@@ -39,12 +40,6 @@ void BindTable(HMODULE module, const std::array<WORD, N>& ordinals, std::array<F
 template <typename Function>
 Function EntryAs(FARPROC entry) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(entry));
-}
-
-// The directory part of PATH, without its last backslash; empty when there is none.
-std::u16string_view DirectoryOf(std::u16string_view path) {
-  const std::size_t slash = path.rfind(u'\\');
-  return slash == std::u16string_view::npos ? std::u16string_view() : path.substr(0, slash);
 }
 
 // Driver file and data file of the first installed driver whose name equals DRIVER_NAME ignoring
@@ -86,7 +81,8 @@ bool GetAddOnFileName(std::u16string_view driverName, tq::Text260& path) {
   std::u16string driverPath;
   std::u16string dataFile;
   FindDriverFiles(driverName, driverPath, dataFile);
-  const std::u16string_view directory = DirectoryOf(driverPath);
+  // Without a backslash in the driver's path there is no directory.
+  const std::u16string_view directory = tq::DirectoryOf(driverPath).value_or(u"");
   if (!dataFile.empty() && dataFile.find(u'\\') == std::u16string::npos && !directory.empty()) {
     dataFile = std::u16string(directory) + u"\\" + dataFile;
   }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "base/system_info_win.h"
+#include "base/temp_folder_win.h"
+#include "base/wide_text_win.h"
 #include "driver/profile_sources_win.h"
 #include "setupdata/setup_data_query.h"
 #include "setupdata/spooler_driver_info_win.h"
@@ -33,9 +35,7 @@ bool WriteFileBytes(const std::wstring& path, const std::string& bytes) {
 }
 
 std::wstring TempDirectory() {
-  wchar_t dir[MAX_PATH + 1] = {};
-  const DWORD length = GetTempPathW(MAX_PATH + 1, dir);
-  return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(dir, length);
+  return std::wstring(tq::AsWide(tq::TempFolder()));
 }
 
 std::wstring MakeScratchDirectory(const std::wstring& name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/path_text.h"
 #include "base/wide_text_win.h"
 #include "driver/file_exists_win.h"
 #include "driver/language_section.h"
@@ -180,15 +181,18 @@ bool IsResDllPresent(std::u16string_view moduleName, std::u16string_view profile
   if (moduleName.empty()) {
     return false;
   }
-  std::size_t directoryEnd = profilePath.rfind(u'\\');
-  if (directoryEnd == std::u16string_view::npos) {
-    directoryEnd = profilePath.rfind(u'/');
+  // A profile path without a backslash has its directory up to the last slash, when it has one.
+  char16_t separator = u'\\';
+  std::optional<std::u16string_view> directory = tq::DirectoryOf(profilePath, separator);
+  if (!directory) {
+    separator = u'/';
+    directory = tq::DirectoryOf(profilePath, separator);
   }
-  if (directoryEnd == std::u16string_view::npos) {
+  if (!directory) {
     return false;
   }
   tq::Text260 path;
-  if (!path.AssignJoined({profilePath.substr(0, directoryEnd + 1), moduleName})) {
+  if (!path.AssignJoined({*directory, std::u16string_view(&separator, 1), moduleName})) {
     return false;
   }
   return IsFileExist(path.View());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/file_exists_win.h"
@@ -21,10 +22,10 @@ enum class Encoding { kAnsi, kUtf16 };
 class LanguageResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH] = {};
-    ASSERT_GT(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring temp = std::wstring(tq::AsWide(tq::TempFolder()));
+    ASSERT_FALSE(temp.empty());
     static int counter = 0;
-    dir_ = std::wstring(temp) + L"tq_lang_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+    dir_ = temp + L"tq_lang_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
            std::to_wstring(++counter);
     ASSERT_TRUE(CreateDirectoryW(dir_.c_str(), nullptr));
   }

@@ -4,11 +4,13 @@
 #include "driver/monitoring_targets_win.h"
 
 #include <memory>
+#include <optional>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "base/log.h"
+#include "base/registry_win.h"
 #include "base/text_util.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
@@ -17,28 +19,9 @@
 
 namespace {
 
-// Result codes, as the callers of the target operations know them.
-constexpr int kFound = 0;
-constexpr int kNotFound = 1;
-constexpr int kCreated = 0;
-constexpr int kNoFreeNumber = 1;  // also: "Setting" did not read back as 0
-constexpr int kNameNotWritten = 2;
-constexpr int kSubkeyNotCreated = 3;
-constexpr int kTargetKeyNotOpened = 4;
-constexpr int kKeyPathTooLong = 5;
-constexpr int kSubkeyPathTooLong = 6;
-constexpr int kAddNotCreated = 1;
-constexpr int kAddNoModule = 4;
-constexpr int kAddNoExport = 5;
-constexpr int kSwept = 0;
-constexpr int kSweepFailed = -1;
-constexpr int kTreeDeleted = 0;
-constexpr int kTreeFailed = -1;
-
 constexpr DWORD kSettingAtCreation = 0;
 constexpr DWORD kSettingBeingRemoved = 255;
 constexpr DWORD kTimerAtCreation = 10;
-constexpr int kHighestTargetNumber = 2147483646;
 
 // "Name" is read into 520 bytes: 259 characters and the terminator.
 constexpr DWORD kNameBytes = tq::kTextCapacity * sizeof(wchar_t);
@@ -82,47 +65,20 @@ bool ReadNumber(HKEY key, const wchar_t* name, DWORD& value) {
          type == REG_DWORD && size == sizeof value;
 }
 
-// "%s\P%016d": the target key path of the given number.
-bool FormatTargetPath(std::u16string_view targetKey, int number, tq::Text260& path,
-                      std::u16string& subkeyName) {
-  const std::u16string digits = std::u16string(16, u'0') + tq::ToDecimal(number);
-  subkeyName = u"P" + digits.substr(digits.size() - 16);
-  return path.AssignJoined({targetKey, u"\\", subkeyName});
-}
-
-// The names of every subkey present now, so that deleting some of them while they are examined
-// one by one neither skips nor repeats any.
-std::vector<std::u16string> ListSubkeys(HKEY key) {
-  std::vector<std::u16string> names;
-  for (DWORD index = 0;; ++index) {
-    wchar_t name[tq::kTextCapacity] = {};
-    DWORD length = tq::kTextCapacity;
-    const LONG status =
-        RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr);
-    if (status == ERROR_MORE_DATA) {
-      continue;  // longer than any key path may be: never a target
-    }
-    if (status != ERROR_SUCCESS || length == 0) {
-      break;
-    }
-    names.emplace_back(tq::AsU16(name), length);
-  }
-  return names;
-}
-
-// A local target is stale when its printer is gone, or its printer information names no driver or
-// no print processor. A printer whose information cannot be had is given the benefit of the doubt.
-bool IsStaleLocalTarget(HKEY target) {
+// The target's "Name", when it can be read.
+std::optional<std::u16string> NameOf(HKEY target) {
   std::u16string name;
-  if (!ReadName(target, name) || name.empty()) {
-    return true;
-  }
+  return ReadName(target, name) ? std::optional<std::u16string>(name) : std::nullopt;
+}
+
+// What the spooler says of the printer NAME.
+TargetPrinterState PrinterStateOf(const std::u16string& name) {
   std::unique_ptr<std::uint8_t[]> info;
   switch (ReadPrinterInfo2(name, info)) {
     case PrinterInfoStatus::kNotOpened:
-      return true;
+      return TargetPrinterState::kNotFound;
     case PrinterInfoStatus::kNoInformation:
-      return false;
+      return TargetPrinterState::kNoInformation;
     case PrinterInfoStatus::kRead:
       break;
   }
@@ -130,19 +86,27 @@ bool IsStaleLocalTarget(HKEY target) {
   const bool noDriver = level2->pDriverName == nullptr || level2->pDriverName[0] == L'\0';
   const bool noProcessor =
       level2->pPrintProcessor == nullptr || level2->pPrintProcessor[0] == L'\0';
-  return noDriver || noProcessor;
+  return noDriver || noProcessor ? TargetPrinterState::kIncomplete : TargetPrinterState::kComplete;
 }
 
-bool IsStaleNetworkTarget(HKEY target) {
-  std::u16string name;
-  return !ReadName(target, name) || name.empty();
+bool IsStaleLocal(HKEY target) {
+  const std::optional<std::u16string> name = NameOf(target);
+  // Without a name there is no printer to ask about.
+  return IsStaleLocalTarget(
+      name, name && !name->empty() ? PrinterStateOf(*name) : TargetPrinterState::kNotFound);
+}
+
+bool IsStaleNetwork(HKEY target) {
+  return IsStaleNetworkTarget(NameOf(target));
 }
 
 // Examines every target present at the start of the sweep once; MARK_REMOVAL sets "Setting" to
 // 255 before a stale local target is deleted.
 void SweepTargets(HKEY targets, std::u16string_view targetKey, bool (*isStale)(HKEY),
                   bool markRemoval) {
-  for (const std::u16string& subkeyName : ListSubkeys(targets)) {
+  std::vector<std::u16string> subkeyNames;
+  tq::ListSubKeys(targets, subkeyNames);  // names too long for a target are never targets
+  for (const std::u16string& subkeyName : subkeyNames) {
     bool stale = false;
     {
       tq::UniqueKey target;
@@ -170,10 +134,6 @@ void SweepTargets(HKEY targets, std::u16string_view targetKey, bool (*isStale)(H
 
 }  // namespace
 
-std::u16string_view TargetKeyOf(bool network) {
-  return network ? kNetworkTargetKey : kLocalTargetKey;
-}
-
 int FindTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) {
   LogWrite(u"FindTargetKey");
   const std::u16string_view targetKey = TargetKeyOf(network);
@@ -183,21 +143,14 @@ int FindTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) 
     return kTargetKeyNotOpened;
   }
   const std::u16string wanted(name);
-  for (DWORD index = 0;; ++index) {
-    wchar_t subkeyName[tq::kTextCapacity] = {};
-    DWORD length = tq::kTextCapacity;
-    const LONG status = RegEnumKeyExW(targets.Get(), index, subkeyName, &length, nullptr, nullptr,
-                                      nullptr, nullptr);
-    if (status == ERROR_MORE_DATA) {
-      continue;  // longer than any key path may be: never a target
-    }
-    if (status != ERROR_SUCCESS || length == 0) {
-      return kNotFound;
-    }
+  std::vector<std::u16string> subkeyNames;
+  tq::ListSubKeys(targets.Get(), subkeyNames);  // names too long for a target are never targets
+  for (const std::u16string& subkeyName : subkeyNames) {
     std::u16string targetName;
     {
       tq::UniqueKey target;
-      if (RegOpenKeyExW(targets.Get(), subkeyName, 0, KEY_READ, target.Put()) != ERROR_SUCCESS) {
+      if (RegOpenKeyExW(targets.Get(), tq::AsWide(subkeyName), 0, KEY_READ, target.Put()) !=
+          ERROR_SUCCESS) {
         continue;
       }
       if (!ReadName(target.Get(), targetName)) {
@@ -206,13 +159,14 @@ int FindTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) 
     }
     if (SameName(targetName, wanted)) {
       tq::Text260 path;
-      if (!path.AssignJoined({targetKey, u"\\", tq::AsU16(subkeyName)})) {
-        return kNotFound;
+      if (!path.AssignJoined({targetKey, u"\\", subkeyName})) {
+        return kTargetNotFound;
       }
       keyPath = path;
-      return kFound;
+      return kTargetFound;
     }
   }
+  return kTargetNotFound;
 }
 
 int CreateTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) {
@@ -228,14 +182,14 @@ int CreateTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath
     tq::Text260 path;
     std::u16string subkeyName;
     if (!FormatTargetPath(targetKey, number, path, subkeyName)) {
-      return kSubkeyPathTooLong;
+      return kTargetSubkeyPathTooLong;
     }
     tq::UniqueKey target;
     DWORD disposition = 0;
     if (RegCreateKeyExW(targets.Get(), tq::AsWide(subkeyName), 0, const_cast<wchar_t*>(L""),
                         REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, target.Put(),
                         &disposition) != ERROR_SUCCESS) {
-      return kSubkeyNotCreated;
+      return kTargetSubkeyNotCreated;
     }
     if (disposition == REG_OPENED_EXISTING_KEY) {
       continue;  // taken: the lowest free number is wanted
@@ -244,18 +198,18 @@ int CreateTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath
     if (RegSetValueExW(
             target.Get(), L"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(nameText.c_str()),
             static_cast<DWORD>((nameText.size() + 1) * sizeof(char16_t))) != ERROR_SUCCESS) {
-      return kNameNotWritten;
+      return kTargetNameNotWritten;
     }
     if (!keyPath.Assign(path.View())) {
-      return kKeyPathTooLong;
+      return kTargetKeyPathTooLong;
     }
     SetNumber(target.Get(), L"Setting", kSettingAtCreation);
     SetNumber(target.Get(), L"Timer", kTimerAtCreation);
     DWORD setting = kSettingBeingRemoved;
     const bool verified = ReadNumber(target.Get(), L"Setting", setting) && setting == 0;
-    return verified ? kCreated : kNoFreeNumber;
+    return verified ? kTargetCreated : kTargetNoFreeNumber;
   }
-  return kNoFreeNumber;
+  return kTargetNoFreeNumber;
 }
 
 int AddTarget(const tq::ProfileSources& sources, std::u16string_view printerName,
@@ -263,23 +217,23 @@ int AddTarget(const tq::ProfileSources& sources, std::u16string_view printerName
               tq::Text260& keyPath) {
   LogWrite(u"AddTarget");
   PurgeStaleTargets();
-  if (CreateTargetKey(network ? portName : printerName, network, keyPath) != kCreated) {
-    return kAddNotCreated;
+  if (CreateTargetKey(network ? portName : printerName, network, keyPath) != kTargetCreated) {
+    return kAddTargetNotCreated;
   }
   tq::Text260 driverName;
   GetPrinterDriverName(printerName, driverName);  // empty without printer name or printer
   tq::Text260 modulePath;
   if (!GetPrnDllPath(sources, driverName.View(), modelId, printerName, modulePath)) {
-    return kAddNoModule;
+    return kAddTargetNoModule;
   }
   tq::UniqueModule module(LoadLibraryW(tq::AsWide(modulePath.CStr())));
   if (!module) {
-    return kAddNoModule;
+    return kAddTargetNoModule;
   }
   const auto setDefaults = reinterpret_cast<PrSetRegDefaultValueFunction>(
       reinterpret_cast<void*>(GetProcAddress(module.Get(), "PrSetRegDefaultValue")));
   if (setDefaults == nullptr) {
-    return kAddNoExport;
+    return kAddTargetNoExport;
   }
   const std::u16string printer(printerName);
   const std::u16string port(portName);
@@ -297,17 +251,17 @@ int PurgeStaleTargets() {
     tq::UniqueKey targets;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(kLocalTargetKey), 0, KEY_ALL_ACCESS,
                       targets.Put()) != ERROR_SUCCESS) {
-      return kSweepFailed;
+      return kTargetSweepFailed;
     }
-    SweepTargets(targets.Get(), kLocalTargetKey, IsStaleLocalTarget, true);
+    SweepTargets(targets.Get(), kLocalTargetKey, IsStaleLocal, true);
   }
   tq::UniqueKey targets;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(kNetworkTargetKey), 0, KEY_ALL_ACCESS,
                     targets.Put()) != ERROR_SUCCESS) {
-    return kSweepFailed;
+    return kTargetSweepFailed;
   }
-  SweepTargets(targets.Get(), kNetworkTargetKey, IsStaleNetworkTarget, false);
-  return kSwept;
+  SweepTargets(targets.Get(), kNetworkTargetKey, IsStaleNetwork, false);
+  return kTargetsSwept;
 }
 
 int DeleteKeyTree(std::u16string_view keyPath) {
@@ -316,32 +270,24 @@ int DeleteKeyTree(std::u16string_view keyPath) {
   tq::UniqueKey key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(path), 0, KEY_ALL_ACCESS, key.Put()) !=
       ERROR_SUCCESS) {
-    return kTreeFailed;
+    return kKeyTreeFailed;
   }
-  std::u16string previous;
-  for (;;) {
-    wchar_t name[tq::kTextCapacity] = {};
-    DWORD length = tq::kTextCapacity;
-    const LONG status =
-        RegEnumKeyExW(key.Get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr);
-    if (status == ERROR_NO_MORE_ITEMS) {
-      break;
-    }
-    if (status != ERROR_SUCCESS || length == 0) {
-      return kTreeFailed;  // a name too long for any path below this key
-    }
-    const std::u16string child(tq::AsU16(name), length);
-    // A subkey whose own deletion did not take would come first again: stop instead of looping.
-    if (child == previous) {
-      return kTreeFailed;
-    }
+  std::vector<std::u16string> children;
+  // A name too long for any path below this key cannot be deleted through a path.
+  if (!tq::ListSubKeys(key.Get(), children)) {
+    return kKeyTreeFailed;
+  }
+  for (const std::u16string& child : children) {
     tq::Text260 childPath;
     if (!childPath.AssignJoined({keyPath, u"\\", child}) ||
-        DeleteKeyTree(childPath.View()) != kTreeDeleted) {
-      return kTreeFailed;
+        DeleteKeyTree(childPath.View()) != kKeyTreeDeleted) {
+      return kKeyTreeFailed;
     }
-    previous = child;
+  }
+  // A subkey whose own deletion did not take is still there: the key stays too.
+  if (!tq::ListSubKeys(key.Get(), children) || !children.empty()) {
+    return kKeyTreeFailed;
   }
   RegDeleteKeyW(HKEY_CURRENT_USER, tq::AsWide(path));
-  return kTreeDeleted;
+  return kKeyTreeDeleted;
 }

@@ -1,19 +1,14 @@
-// Monitoring targets: one registry key per monitored printer under HKEY_CURRENT_USER, shared with
-// the other programs of the printer software. Local targets are matched by printer name, network
-// targets by port name; each is a numbered subkey "P" + 16 digits holding "Name", "Setting",
-// "Timer" and the tray values.
+// Monitoring targets in the registry: one key per monitored printer under HKEY_CURRENT_USER, shared
+// with the other programs of the printer software. Local targets are matched by printer name,
+// network targets by port name; each is a numbered subkey holding "Name", "Setting", "Timer" and
+// the tray values. The rules and result codes are in driver/monitoring_targets.h.
 #pragma once
 
 #include <string_view>
 
 #include "base/fixed_text.h"
+#include "driver/monitoring_targets.h"
 #include "driver/profile_sources.h"
-
-inline constexpr char16_t kLocalTargetKey[] = u"Software\\TOLVA\\KVX3\\KVXData\\TVLTarget";
-inline constexpr char16_t kNetworkTargetKey[] = u"Software\\TOLVA\\KVX3\\KVXData\\TVNTarget";
-
-// The target key of the network flag: TVNTarget when set, TVLTarget when clear.
-std::u16string_view TargetKeyOf(bool network);
 
 // 0 and the target's key path (target key, backslash, subkey) when a target's "Name" equals NAME
 // ignoring case (first in enumeration order); 1 not found; 4 the target key does not open. The

@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "setupdata/printer_handle_win.h"
 
 namespace {
 
@@ -23,14 +24,8 @@ bool CopyName(const wchar_t* name, tq::Text260& out) {
 PrinterInfoStatus ReadPrinterInfo2(std::u16string_view printerName,
                                    std::unique_ptr<std::uint8_t[]>& info) {
   info.reset();
-  // A name with a NUL in it is refused: the spooler would stop there and open another printer.
-  if (printerName.empty() || printerName.find(u'\0') != std::u16string_view::npos) {
-    return PrinterInfoStatus::kNotOpened;
-  }
-  std::u16string name(printerName);
-  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  tq::UniquePrinter printer;
-  if (!OpenPrinterW(const_cast<wchar_t*>(tq::AsWide(name)), printer.Put(), &defaults)) {
+  CPrinterHandle printer;
+  if (!printer.Open(printerName)) {
     return PrinterInfoStatus::kNotOpened;
   }
   DWORD needed = 0;

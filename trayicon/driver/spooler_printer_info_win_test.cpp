@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
 
 namespace {
@@ -19,9 +20,7 @@ constexpr wchar_t kPrinter[] = L"TQ Spooler Test Printer";
 class SpoolerPrinterInfo : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring file = std::wstring(temp) + L"TQSPLTST.DLL";
+    std::wstring file = std::wstring(tq::AsWide(tq::TempFolder())) + L"TQSPLTST.DLL";
     HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     DWORD written = 0;

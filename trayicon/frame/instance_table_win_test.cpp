@@ -12,6 +12,7 @@
 
 #include "base/log.h"
 #include "base/log_file_win.h"
+#include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/driver_test_support_win.h"
@@ -39,9 +40,7 @@ std::string U8(std::u16string_view text) {
 }
 
 std::wstring TempDir() {
-  wchar_t temp[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, temp);
-  return temp;
+  return std::wstring(tq::AsWide(tq::TempFolder()));
 }
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {

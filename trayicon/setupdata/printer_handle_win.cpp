@@ -6,7 +6,8 @@
 
 bool CPrinterHandle::Open(std::u16string_view printerName) {
   handle_.Reset();
-  if (printerName.empty()) {
+  // A name with a NUL in it is refused: the spooler would stop there and open another printer.
+  if (printerName.empty() || printerName.find(u'\0') != std::u16string_view::npos) {
     return false;
   }
   std::u16string name(printerName);

@@ -1,5 +1,6 @@
-// Owner of one print-spooler printer handle, opened for use (PRINTER_ACCESS_USE). Operations that
-// are done with the handle close it at once; whatever is still held is closed on destruction.
+// Owner of one print-spooler printer handle, opened for use (PRINTER_ACCESS_USE): the one way the
+// program opens a printer. Operations that are done with the handle close it at once; whatever is
+// still held is closed on destruction.
 #pragma once
 
 #include <windows.h>
@@ -10,7 +11,8 @@
 
 class CPrinterHandle {
  public:
-  // An empty name fails without asking the spooler. Opening again closes the held handle first.
+  // An empty name, or one holding a NUL, fails without asking the spooler. Opening again closes the
+  // held handle first.
   bool Open(std::u16string_view printerName);
   // Closes the handle now (when one is held) and clears it.
   void Close() { handle_.Reset(); }

@@ -1,10 +1,10 @@
 #include "setupdata/setup_data.h"
 
-#include <limits>
 #include <new>
 #include <utility>
 
 #include "base/log.h"
+#include "base/number_text.h"
 #include "base/text_util.h"
 #include "setupdata/setup_data_text.h"
 
@@ -31,43 +31,6 @@ bool NextField(CFieldCursor& fields, std::u16string_view& field, std::u16string&
   }
   field = Trim(field);
   return true;
-}
-
-// The C library's wcstol for base 10 or 16 with a 32-bit long: leading white space, an optional
-// sign, for base 16 an optional "0x" prefix, then digits up to the first other character; out of
-// range values are clamped.
-std::int32_t ReadLong(std::u16string_view text, int base) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) {
-    ++i;
-  }
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-    negative = text[i] == u'-';
-    ++i;
-  }
-  if (base == 16 && i + 2 < text.size() && text[i] == u'0' &&
-      (text[i + 1] == u'x' || text[i + 1] == u'X') && tq::HexDigitValue(text[i + 2]) >= 0) {
-    i += 2;
-  }
-  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t magnitude = 0;
-  for (; i < text.size(); ++i) {
-    const int digit = tq::HexDigitValue(text[i]);
-    if (digit < 0 || digit >= base) {
-      break;
-    }
-    // Beyond the limit the exact value no longer matters: it is clamped below.
-    if (magnitude <= kLimit) {
-      magnitude = magnitude * base + digit;
-    }
-  }
-  if (negative) {
-    return magnitude >= kLimit ? std::numeric_limits<std::int32_t>::min()
-                               : static_cast<std::int32_t>(-magnitude);
-  }
-  return magnitude >= kLimit ? std::numeric_limits<std::int32_t>::max()
-                             : static_cast<std::int32_t>(magnitude);
 }
 
 }  // namespace
@@ -228,9 +191,9 @@ std::u16string CSetupData::ExpandDirValue(std::u16string_view text,
 
 std::int32_t CSetupData::ParseNumber(std::u16string_view text) {
   if (text.size() >= 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X')) {
-    return ReadLong(text.substr(2), 16);
+    return tq::ReadLong(text.substr(2), 16);
   }
-  return ReadLong(text, 10);
+  return tq::ReadLong(text, 10);
 }
 
 bool CSetupData::CheckOsCondition(std::u16string_view token) const {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/path_text.h"
 #include "setupdata/setup_data.h"
 
 namespace {
@@ -12,9 +13,8 @@ constexpr std::u16string_view kNtKey = u"SADatI";
 constexpr std::u16string_view kOtherKey = u"52";
 
 // A driver file's directory: the path up to its last backslash, or the whole path without one.
-std::u16string_view DirectoryOf(std::u16string_view path) {
-  const std::size_t backslash = path.rfind(u'\\');
-  return backslash == std::u16string_view::npos ? path : path.substr(0, backslash);
+std::u16string_view DriverDirectoryOf(std::u16string_view driverPath) {
+  return tq::DirectoryOf(driverPath).value_or(driverPath);
 }
 
 bool HasBackslash(std::u16string_view path) {
@@ -44,7 +44,7 @@ bool DataFileOf(const tq::DriverInfo& info, tq::Text260& dataFile) {
     return dataFile.Assign(info.dataFile);
   }
   // A bare file name lives in the driver's directory.
-  return JoinOrName(DirectoryOf(info.driverPath), info.dataFile, dataFile);
+  return JoinOrName(DriverDirectoryOf(info.driverPath), info.dataFile, dataFile);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ bool CSetupDataQuery::GetDriverDirectory(std::u16string_view printerName,
   if (!AskPrinterDriver(printerName, info)) {
     return false;
   }
-  return directory.Assign(DirectoryOf(info.driverPath)) && !directory.Empty();
+  return directory.Assign(DriverDirectoryOf(info.driverPath)) && !directory.Empty();
 }
 
 bool CSetupDataQuery::GetDriverDataFile(std::u16string_view printerName,
@@ -154,7 +154,7 @@ bool CSetupDataQuery::FindInstalledDriver(std::u16string_view driverName, tq::Te
     if (driver.name.empty() || driver.name != driverName) {
       continue;
     }
-    directory.Assign(DirectoryOf(driver.driverPath));
+    directory.Assign(DriverDirectoryOf(driver.driverPath));
     if (!driver.dataFile.empty()) {
       if (HasBackslash(driver.dataFile) || driver.driverPath.empty()) {
         dataFile.Assign(driver.dataFile);
@@ -190,7 +190,7 @@ bool CSetupDataQuery::LocateByPrinter(std::u16string_view printerName, tq::Text2
   }
   // Systems other than NT look in the section named after the printer's driver.
   const std::u16string name = ReadSetupDataName(dataFile.View(), info.name);
-  if (name.empty() || !directory.Assign(DirectoryOf(info.driverPath))) {
+  if (name.empty() || !directory.Assign(DriverDirectoryOf(info.driverPath))) {
     directory.Clear();
     return false;
   }

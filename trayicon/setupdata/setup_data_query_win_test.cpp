@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/system_info_win.h"
+#include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "kit_support_win.h"
@@ -75,10 +76,8 @@ class SetupDataQueryTest : public ::testing::Test {
     ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + W(kSamplePrinter) + L"\" LPT1: KX-1000"));
 
     // The test driver: its data file and a first setup-data file, written here.
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const std::u16string data = std::u16string(tq::AsU16(temp)) + u"TQKXQTST.INI";
-    const std::u16string setup = std::u16string(tq::AsU16(temp)) + u"TQKXQTST.INF";
+    const std::u16string data = tq::TempFolder() + u"TQKXQTST.INI";
+    const std::u16string setup = tq::TempFolder() + u"TQKXQTST.INF";
     WriteFile(data, kTestDataFile);
     WriteFile(setup, TestSetupData("installed"));
     ASSERT_TRUE(tqtest::RunKitInstall(L"driver \"" + W(kTestDriver) + L"\" \"" + W(data) +

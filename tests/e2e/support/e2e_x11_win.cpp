@@ -6,7 +6,9 @@
 #include <thread>
 #include <vector>
 
+#include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
 
 namespace tqe2e {
 namespace {
@@ -60,10 +62,10 @@ bool Exists(const std::wstring& path) {
 class CommandFiles {
  public:
   bool Reserve() {
-    wchar_t folder[MAX_PATH + 1] = {};
+    const std::u16string folder = tq::TempFolder();
     wchar_t name[MAX_PATH] = {};
-    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-    if (length == 0 || length > MAX_PATH || GetTempFileNameW(folder, L"TQX", 0, name) == 0) {
+    if (folder.empty() || folder.size() > MAX_PATH - 14 ||
+        GetTempFileNameW(tq::AsWide(folder), L"TQX", 0, name) == 0) {
       return false;
     }
     base_ = name;

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/temp_folder_win.h"
+#include "base/wide_text_win.h"
 #include "e2e_process_win.h"
 #include "e2e_target_win.h"
 #include "e2e_window_win.h"
@@ -17,9 +19,7 @@ std::string Narrow(const std::wstring& text) {
 }
 
 std::wstring TempPath(const wchar_t* name) {
-  wchar_t folder[MAX_PATH + 1] = {};
-  GetTempPathW(MAX_PATH + 1, folder);
-  return std::wstring(folder) + name;
+  return std::wstring(tq::AsWide(tq::TempFolder())) + name;
 }
 
 std::uint32_t BigEndian32(const std::string& bytes, std::size_t at) {
