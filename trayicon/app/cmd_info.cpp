@@ -96,39 +96,49 @@ bool ContainsPath(const std::vector<std::u16string>& paths, std::u16string_view 
 
 }  // namespace
 
+std::span<const CmdField> CmdFieldTable() {
+  using Kind = CmdField::Kind;
+  using F = CCmdFields;
+  static const CmdField kFields[] = {
+      {"m_strTempPath", nullptr, Kind::kText, &F::m_strTempPath},
+      {"m_fRemove", u"R", Kind::kFlag, nullptr, &F::m_fRemove},
+      {"m_fOptS", u"S", Kind::kFlag, nullptr, &F::m_fOptS},
+      {"m_fOptE", u"E", Kind::kFlag, nullptr, &F::m_fOptE},
+      {"m_fOptC", u"C", Kind::kFlag, nullptr, &F::m_fOptC},
+      {"m_fOptU", u"U", Kind::kFlag, nullptr, &F::m_fOptU},
+      {"m_szPrinterName", u"P", Kind::kText, &F::m_szPrinterName},
+      {"m_szDriverName", u"D", Kind::kText, &F::m_szDriverName},
+      {"m_szPortName", u"O", Kind::kText, &F::m_szPortName},
+      {"m_szModelID", u"M", Kind::kText, &F::m_szModelID},
+      // Parse follows FU itself: the switch table leaves it alone.
+      {"m_szFUFile", nullptr, Kind::kText, &F::m_szFUFile},
+      {"m_szOptJ", u"J", Kind::kText, &F::m_szOptJ},
+      {"m_szOptTVM", u"TVM", Kind::kText, &F::m_szOptTVM},
+      {"m_fIconInstall", u"I", Kind::kFlag, nullptr, &F::m_fIconInstall},
+      {"m_IconFrom", u"EF", Kind::kIconFrom, nullptr, &F::m_IconFrom},
+      {"m_fOptSPL", u"SPL", Kind::kFlag, nullptr, &F::m_fOptSPL, nullptr, u"/SPL"},
+      {"m_nOptHWND", u"HWND", Kind::kNumber, nullptr, nullptr, &F::m_nOptHWND, u"/HWND"},
+      {"m_fOptDP", u"DP", Kind::kFlag, nullptr, &F::m_fOptDP},
+      {"m_fOptA", u"A", Kind::kFlag, nullptr, &F::m_fOptA},
+      {"m_szOptT", u"T", Kind::kText, &F::m_szOptT},
+      {"m_szOptL", u"L", Kind::kText, &F::m_szOptL},
+      {"m_szOptN", u"N", Kind::kText, &F::m_szOptN},
+      {"m_szOptIC", u"IC", Kind::kText, &F::m_szOptIC},
+      {"m_fOptPPOP", u"PPOP", Kind::kFlag, nullptr, &F::m_fOptPPOP},
+      {"m_szOptX", u"X", Kind::kText, &F::m_szOptX},
+      {"m_szOptPS", u"PS", Kind::kText, &F::m_szOptPS},
+      {"m_fOptBSR", u"BSR", Kind::kFlag, nullptr, &F::m_fOptBSR},
+      {"m_szOptRP", u"RP", Kind::kText, &F::m_szOptRP},
+      {"m_fOptTD", u"TD", Kind::kFlag, nullptr, &F::m_fOptTD},
+  };
+  return kFields;
+}
+
 CCmdInfo::CCmdInfo(tq::CmdEnvironment& environment) : environment_(environment) {}
 
 void CCmdInfo::Reset() {
   LogWrite(u"CCmdInfo::Reset");
-  m_strTempPath.clear();
-  m_fRemove = 0;
-  m_fOptS = 0;
-  m_fOptE = 0;
-  m_fOptC = 0;
-  m_fOptU = 0;
-  m_szPrinterName.clear();
-  m_szDriverName.clear();
-  m_szPortName.clear();
-  m_szModelID.clear();
-  m_szFUFile.clear();
-  m_szOptJ.clear();
-  m_szOptTVM.clear();
-  m_fIconInstall = 0;
-  m_IconFrom = 0;
-  m_fOptSPL = 0;
-  m_nOptHWND = 0;
-  m_fOptDP = 0;
-  m_fOptA = 0;
-  m_szOptT.clear();
-  m_szOptL.clear();
-  m_szOptN.clear();
-  m_szOptIC.clear();
-  m_fOptPPOP = 0;
-  m_szOptX.clear();
-  m_szOptPS.clear();
-  m_fOptBSR = 0;
-  m_szOptRP.clear();
-  m_fOptTD = 0;
+  static_cast<CCmdFields&>(*this) = CCmdFields();
 }
 
 int CCmdInfo::GetSwitch(int index, Text260& name, Text260& value) const {
@@ -183,67 +193,32 @@ int CCmdInfo::GetSwitch(int index, Text260& name, Text260& value) const {
 
 void CCmdInfo::ApplySwitch(std::u16string_view name, std::u16string_view value) {
   LogWrite(u"CCmdInfo::ApplySwitch");
-  const auto is = [name](std::u16string_view known) { return EqualsIgnoreAsciiCase(name, known); };
-  if (is(u"P")) {
-    m_szPrinterName = value;
-  } else if (is(u"D")) {
-    m_szDriverName = value;
-  } else if (is(u"O")) {
-    m_szPortName = value;
-  } else if (is(u"M")) {
-    m_szModelID = value;
-  } else if (is(u"R")) {
-    m_fRemove = 1;
-  } else if (is(u"S")) {
-    m_fOptS = 1;
-  } else if (is(u"U")) {
-    m_fOptU = 1;
-  } else if (is(u"C")) {
-    m_fOptC = 1;
-  } else if (is(u"E")) {
-    m_fOptE = 1;
-  } else if (is(u"J")) {
-    m_szOptJ = value;
-  } else if (is(u"TVM")) {
-    m_szOptTVM = value;
-  } else if (is(u"I")) {
-    m_fIconInstall = 1;
-  } else if (is(u"EF")) {
-    if (EqualsIgnoreAsciiCase(value, u"HKCU")) {
-      m_IconFrom = 1;
-    } else if (EqualsIgnoreAsciiCase(value, u"HKLM")) {
-      m_IconFrom = 2;
+  for (const CmdField& field : CmdFieldTable()) {
+    if (field.switchName == nullptr || !EqualsIgnoreAsciiCase(name, field.switchName)) {
+      continue;
     }
-  } else if (is(u"HWND")) {
-    LogWrite(u"/HWND");
-    m_nOptHWND = tq::ReadLong(value, 10);
-  } else if (is(u"SPL")) {
-    LogWrite(u"/SPL");
-    m_fOptSPL = 1;
-  } else if (is(u"DP")) {
-    m_fOptDP = 1;
-  } else if (is(u"A")) {
-    m_fOptA = 1;
-  } else if (is(u"T")) {
-    m_szOptT = value;
-  } else if (is(u"L")) {
-    m_szOptL = value;
-  } else if (is(u"N")) {
-    m_szOptN = value;
-  } else if (is(u"IC")) {
-    m_szOptIC = value;
-  } else if (is(u"PPOP")) {
-    m_fOptPPOP = 1;
-  } else if (is(u"X")) {
-    m_szOptX = value;
-  } else if (is(u"PS")) {
-    m_szOptPS = value;
-  } else if (is(u"BSR")) {
-    m_fOptBSR = 1;
-  } else if (is(u"RP")) {
-    m_szOptRP = value;
-  } else if (is(u"TD")) {
-    m_fOptTD = 1;
+    if (field.logLine != nullptr) {
+      LogWrite(field.logLine);
+    }
+    switch (field.kind) {
+      case CmdField::Kind::kText:
+        this->*field.text = value;
+        break;
+      case CmdField::Kind::kFlag:
+        this->*field.flag = 1;
+        break;
+      case CmdField::Kind::kNumber:
+        this->*field.number = tq::ReadLong(value, 10);
+        break;
+      case CmdField::Kind::kIconFrom:
+        if (EqualsIgnoreAsciiCase(value, u"HKCU")) {
+          this->*field.flag = kIconFromUser;
+        } else if (EqualsIgnoreAsciiCase(value, u"HKLM")) {
+          this->*field.flag = kIconFromMachine;
+        }
+        break;
+    }
+    return;
   }
 }
 
@@ -285,7 +260,7 @@ int CCmdInfo::ParseInChain(FileChain& chain) {
       m_strCmdLine = text;
       ParseInChain(chain);
       // A file that a Run-key value names stays for the next logon.
-      if (m_IconFrom == 0) {
+      if (m_IconFrom == kIconFromNone) {
         environment_.RemoveFile(readPath);
       }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,68 @@ class CCmdLine {
   std::u16string m_strCmdLine;
 };
 
-class CCmdInfo : public CCmdLine {
+// Where an instance was started from, the switch EF: not from a Run key, or from the Run key of the
+// current user ("HKCU") or of the machine ("HKLM").
+inline constexpr int kIconFromNone = 0;
+inline constexpr int kIconFromUser = 1;
+inline constexpr int kIconFromMachine = 2;
+
+// Every field a command line sets, with its start value; Reset assigns a fresh copy.
+struct CCmdFields {
+  std::u16string m_strTempPath;
+  int m_fRemove = 0;
+  int m_fOptS = 0;
+  int m_fOptE = 0;
+  int m_fOptC = 0;
+  int m_fOptU = 0;
+  std::u16string m_szPrinterName;
+  std::u16string m_szDriverName;
+  std::u16string m_szPortName;
+  std::u16string m_szModelID;
+  std::u16string m_szFUFile;
+  std::u16string m_szOptJ;
+  std::u16string m_szOptTVM;
+  int m_fIconInstall = 0;
+  int m_IconFrom = kIconFromNone;
+  int m_fOptSPL = 0;
+  std::int64_t m_nOptHWND = 0;
+  int m_fOptDP = 0;
+  int m_fOptA = 0;
+  std::u16string m_szOptT;
+  std::u16string m_szOptL;
+  std::u16string m_szOptN;
+  std::u16string m_szOptIC;
+  int m_fOptPPOP = 0;
+  std::u16string m_szOptX;
+  std::u16string m_szOptPS;
+  int m_fOptBSR = 0;
+  std::u16string m_szOptRP;
+  int m_fOptTD = 0;
+};
+
+// One field of CCmdFields in the switch table: its name as tools show it, the switch that sets it
+// (none for fields that Parse sets itself) and how the switch's value is stored.
+struct CmdField {
+  enum class Kind {
+    kText,      // the value
+    kFlag,      // 1, whatever the value
+    kNumber,    // the value read as a decimal number
+    kIconFrom,  // "HKCU" or "HKLM", ignoring case; other values change nothing
+  };
+  const char* name;
+  const char16_t* switchName;
+  Kind kind;
+  std::u16string CCmdFields::*text = nullptr;
+  int CCmdFields::*flag = nullptr;
+  std::int64_t CCmdFields::*number = nullptr;
+  // A line the log gets when the switch is applied, or none.
+  const char16_t* logLine = nullptr;
+};
+
+// The fields of CCmdFields in declaration order.
+std::span<const CmdField> CmdFieldTable();
+
+class CCmdInfo : public CCmdLine, public CCmdFields {
  public:
   // A switch name has at most this many characters; a longer one makes GetSwitch fail like a value
   // that does not fit.
@@ -51,37 +113,6 @@ class CCmdInfo : public CCmdLine {
   int ResolveModelID();
   // Non-zero when the file, at its own path or under the temporary directory, was deleted.
   int DeleteCmdFile(std::u16string_view path);
-
-  std::u16string m_strTempPath;
-  int m_fRemove = 0;
-  int m_fOptS = 0;
-  int m_fOptE = 0;
-  int m_fOptC = 0;
-  int m_fOptU = 0;
-  std::u16string m_szPrinterName;
-  std::u16string m_szDriverName;
-  std::u16string m_szPortName;
-  std::u16string m_szModelID;
-  std::u16string m_szFUFile;
-  std::u16string m_szOptJ;
-  std::u16string m_szOptTVM;
-  int m_fIconInstall = 0;
-  // 0: not started from a Run key; 1: "HKCU"; 2: "HKLM".
-  int m_IconFrom = 0;
-  int m_fOptSPL = 0;
-  std::int64_t m_nOptHWND = 0;
-  int m_fOptDP = 0;
-  int m_fOptA = 0;
-  std::u16string m_szOptT;
-  std::u16string m_szOptL;
-  std::u16string m_szOptN;
-  std::u16string m_szOptIC;
-  int m_fOptPPOP = 0;
-  std::u16string m_szOptX;
-  std::u16string m_szOptPS;
-  int m_fOptBSR = 0;
-  std::u16string m_szOptRP;
-  int m_fOptTD = 0;
 
  private:
   // The command files read so far by the outermost Parse, in the order they were read.

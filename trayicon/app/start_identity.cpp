@@ -5,7 +5,7 @@
 namespace tq {
 
 void WaitBeforeStart(const CCmdInfo& info, StartupHost& host) {
-  if (info.m_IconFrom == 2) {
+  if (info.m_IconFrom == kIconFromMachine) {
     host.Sleep(2000);
     return;
   }

@@ -10,10 +10,10 @@
 #include "base/path_text.h"
 #include "base/wide_text_win.h"
 #include "driver/file_exists_win.h"
+#include "setupdata/driver_info_source.h"
 
 namespace {
 
-constexpr wchar_t kDataFileSection[] = L"User Mode Printer Driver Information";
 constexpr wchar_t kAddOnKey[] = L"TQADDONKEY";
 // The add-on's name is read from the data file into 64 characters.
 constexpr DWORD kAddOnNameCapacity = 64;
@@ -88,7 +88,7 @@ bool GetAddOnFileName(std::u16string_view driverName, tq::Text260& path) {
   }
   wchar_t name[kAddOnNameCapacity] = {};
   if (!dataFile.empty()) {
-    GetPrivateProfileStringW(kDataFileSection, kAddOnKey, L"", name, kAddOnNameCapacity,
+    GetPrivateProfileStringW(tq::AsWide(tq::kDataFileSection), kAddOnKey, L"", name, kAddOnNameCapacity,
                              tq::AsWide(dataFile));
   }
   const std::u16string_view fileName = name[0] != L'\0'

@@ -195,19 +195,19 @@ int SethWindowSub(MapTableAccess& table, std::u16string_view printerKey, std::ui
   for (int k = 0; k < MAP_RECORD_COUNT; ++k) {
     const MapRecordView view(table, k);
     if (!view.Valid()) {
-      return -1;
+      return kWindowNoTable;
     }
     const std::span<std::uint8_t> bytes = view.Bytes();
     if (MapFirstUnit(bytes, k) == MAP_END_MARK) {
-      return -2;
+      return kWindowEndMarkFirst;
     }
     if (table.NamesEqual(ReadMapName(bytes, k), printerKey)) {
       WriteMapWindow(bytes, k, kMapOwnSlot, window);
-      return 0;
+      return kWindowEntered;
     }
   }
   LogWrite(u"exit : SethWindowSub");
-  return 1;
+  return kWindowRecordNotFound;
 }
 
 void ReleaseMapPrinter(MapTableAccess& table, std::u16string_view printerKey) {

@@ -40,6 +40,12 @@ inline constexpr int kMapNotServed = 0;  // a record is claimed (or the table ha
 inline constexpr int kMapServed = 1;     // a live instance serves the printer
 inline constexpr int kMapUnusable = 2;   // the table cannot be used
 
+// Results of entering a window (SethWindow and SethWindowSub).
+inline constexpr int kWindowEntered = 0;
+inline constexpr int kWindowRecordNotFound = 1;  // neither the record nor the end mark in the table
+inline constexpr int kWindowNoTable = -1;  // no table name, or the table cannot be opened or viewed
+inline constexpr int kWindowEndMarkFirst = -2;  // the end mark came before the record
+
 // What the record logic needs of the system.
 class MapTableAccess {
  public:
@@ -89,8 +95,8 @@ std::u16string_view MapPrinterKey(std::u16string_view printerName, std::u16strin
 int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
                     std::uint64_t& foundWindow);
 
-// Enters `window` into the printer's record: 0 entered, -2 the end mark came first, 1 neither
-// record nor end mark in the whole table, -1 a view failed.
+// Enters `window` into the printer's record: kWindowEntered, kWindowEndMarkFirst,
+// kWindowRecordNotFound, or kWindowNoTable when a view failed.
 int SethWindowSub(MapTableAccess& table, std::u16string_view printerKey, std::uint64_t window);
 
 // Clears our slot of the printer's record and frees the record when applications 1 and 2 have no

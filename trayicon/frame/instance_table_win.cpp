@@ -166,7 +166,7 @@ int SethWindow(const tq::SetupDataQuestion& setupData, std::u16string_view print
                std::u16string_view portName, HWND window, int appSel) {
   tq::Text260 mapName;
   if (GetMapFileName(setupData, tq::MapPrinterKey(printerName, portName), mapName) == 0) {
-    return -1;
+    return tq::kWindowNoTable;
   }
   return SethWindowSub(printerName, portName, window, appSel, mapName.View());
 }
@@ -182,7 +182,7 @@ int SethWindowSub(std::u16string_view printerName, std::u16string_view portName,
   const std::u16string name(mapName);
   tq::UniqueKernelHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tq::AsWide(name)));
   if (!mapping) {
-    return -1;
+    return tq::kWindowNoTable;
   }
   MappedInstanceTable table(mapping.Get(), FILE_MAP_WRITE);
   return tq::SethWindowSub(table, tq::MapPrinterKey(printerName, portName),

@@ -18,6 +18,9 @@ struct DriverInfo {
   std::u16string dataFile;    // the driver's data file, with or without a directory
 };
 
+// The data file's section that names the driver's further files on Windows NT.
+inline constexpr char16_t kDataFileSection[] = u"User Mode Printer Driver Information";
+
 // Values of the data file are read into 64 characters: at most 63 are used.
 inline constexpr std::size_t kDataFileValueMaxLength = 63;
 

@@ -11,6 +11,8 @@
 namespace {
 
 using setupdata_text::EqualsFolded;
+using setupdata_text::kDriverDirMacro;
+using setupdata_text::kSystemDirMacro;
 using setupdata_text::IsBlank;
 using setupdata_text::Trim;
 
@@ -18,8 +20,6 @@ constexpr std::u16string_view kInstallSection = u"Install";
 constexpr std::u16string_view kPathKey = u"REGPATH";
 constexpr std::u16string_view kEnterKey = u"REGENTER";
 constexpr std::u16string_view kRootPrefix = u"HKEY_LOCAL_MACHINE\\";
-constexpr std::u16string_view kDriverDirMacro = u"DRIVERDIR";
-constexpr std::u16string_view kSystemDirMacro = u"SYSTEMDIR";
 
 // This program is a 64-bit build exactly when its pointers are 8 bytes wide.
 constexpr bool kBuild64 = sizeof(void*) == 8;

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::u16string_view kNtSection = u"User Mode Printer Driver Information";
 constexpr std::u16string_view kNtKey = u"SADatI";
 constexpr std::u16string_view kOtherKey = u"52";
 
@@ -213,7 +212,7 @@ bool CSetupDataQuery::LocateByDriver(std::u16string_view driverName, tq::Text260
 std::u16string CSetupDataQuery::ReadSetupDataName(std::u16string_view dataFile,
                                                   std::u16string_view driverName) const {
   if (IsNt()) {
-    return ReadDataFileValue(dataFile, kNtSection, kNtKey);
+    return ReadDataFileValue(dataFile, tq::kDataFileSection, kNtKey);
   }
   if (driverName.empty()) {
     return {};

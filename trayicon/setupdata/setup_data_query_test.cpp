@@ -20,7 +20,7 @@ const tq::FixedSystemInfo kNt({tq::kPlatformNt, 6, 1}, u"C:\\windows\\system32")
 const tq::FixedSystemInfo kWin9x({tq::kPlatformWin9x, 4, 10}, u"C:\\WINDOWS\\SYSTEM");
 const tq::FixedSystemInfo kNoVersion({}, u"C:\\windows\\system32", /*versionAnswers=*/false);
 
-constexpr std::u16string_view kNtSection = u"User Mode Printer Driver Information";
+constexpr std::u16string_view kNtSection = tq::kDataFileSection;
 
 class FakeSpooler : public tq::DriverInfoSource {
  public:

@@ -48,8 +48,8 @@ bool EqualsFoldedBytes(const char* bytes, std::u16string_view text) {
 
 // Whether `text` names a directory macro in any letter case.
 bool ContainsDirectoryMacro(std::u16string_view text) {
-  constexpr std::u16string_view kDriverDir = u"DRIVERDIR";
-  constexpr std::u16string_view kSystemDir = u"SYSTEMDIR";
+  constexpr std::u16string_view kDriverDir = setupdata_text::kDriverDirMacro;
+  constexpr std::u16string_view kSystemDir = setupdata_text::kSystemDirMacro;
   for (std::size_t start = 0; start + kDriverDir.size() <= text.size(); ++start) {
     const char16_t first = FoldUpper(text[start]);
     if (first != u'D' && first != u'S') {

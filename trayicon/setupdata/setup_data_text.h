@@ -7,6 +7,10 @@
 
 namespace setupdata_text {
 
+// The macros that string data may begin with: the driver's directory and the system directory.
+inline constexpr std::u16string_view kDriverDirMacro = u"DRIVERDIR";
+inline constexpr std::u16string_view kSystemDirMacro = u"SYSTEMDIR";
+
 inline bool IsBlank(char16_t c) {
   return c == u' ' || (c >= u'\t' && c <= u'\r');
 }
