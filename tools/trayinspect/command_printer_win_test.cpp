@@ -12,64 +12,12 @@
 #include "base/wide_text_win.h"
 #include "driver/monitoring_targets_win.h"
 #include "kit_support_win.h"
+#include "run_trayinspect_win_test.h"
 
 namespace {
 
 constexpr wchar_t kPrinter[] = L"TQ Inspect Printer";
 constexpr wchar_t kLocalTargets[] = L"Software\\TOLVA\\KVX3\\KVXData\\TVLTarget";
-
-std::wstring TrayInspectExe() {
-  const std::string path = TRAYINSPECT_PATH;
-  return std::wstring(path.begin(), path.end());
-}
-
-struct Output {
-  int exitCode = -1;
-  std::string text;
-};
-
-// Runs "trayinspect printer NAME" with its output going to a file, and reads that back.
-Output InspectPrinter(const std::wstring& name) {
-  Output output;
-  const std::wstring outPath =
-      std::wstring(tq::AsWide(tq::TempFolder())) + L"tq-inspect-printer.json";
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (out == INVALID_HANDLE_VALUE) {
-    return output;
-  }
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-  std::wstring line = L"\"" + TrayInspectExe() + L"\" printer \"" + name + L"\"";
-  PROCESS_INFORMATION process = {};
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &process)) {
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    output.exitCode = static_cast<int>(code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  CloseHandle(out);
-  HANDLE in = CreateFileW(outPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  char chunk[4096];
-  DWORD read = 0;
-  while (in != INVALID_HANDLE_VALUE && ReadFile(in, chunk, sizeof chunk, &read, nullptr) &&
-         read > 0) {
-    output.text.append(chunk, read);
-  }
-  if (in != INVALID_HANDLE_VALUE) {
-    CloseHandle(in);
-  }
-  DeleteFileW(outPath.c_str());
-  return output;
-}
 
 // The string value of KEY in the one-line JSON object, unescaped for backslashes and quotes only;
 // "<absent>" when the key is not there.
@@ -106,9 +54,10 @@ class InspectPrinterTest : public ::testing::Test {
 };
 
 TEST_F(InspectPrinterTest, ShowsWhatTheTrayWouldUseAndCreatesNoTarget) {
-  const Output run = InspectPrinter(kPrinter);
-  ASSERT_EQ(run.exitCode, 0) << run.text;
-  const std::string& json = run.text;
+  const trayinspect::Outcome run =
+      trayinspect::RunTrayInspect(L"printer \"" + std::wstring(kPrinter) + L"\"");
+  ASSERT_EQ(run.exitCode, 0) << run.out;
+  const std::string& json = run.out;
   EXPECT_EQ(Field(json, "printer"), "TQ Inspect Printer");
   EXPECT_EQ(Field(json, "driver"), "TOLVA KX Sample Driver");
   EXPECT_EQ(Field(json, "port"), "LPT1:");
@@ -135,18 +84,20 @@ TEST_F(InspectPrinterTest, ShowsWhatTheTrayWouldUseAndCreatesNoTarget) {
 TEST_F(InspectPrinterTest, ShowsAnExistingTarget) {
   tq::Text260 created;
   ASSERT_EQ(CreateTargetKey(u"tq inspect printer", false, created), 0);
-  const Output run = InspectPrinter(kPrinter);
+  const trayinspect::Outcome run =
+      trayinspect::RunTrayInspect(L"printer \"" + std::wstring(kPrinter) + L"\"");
   ASSERT_EQ(run.exitCode, 0);
-  EXPECT_EQ(Field(run.text, "targetKey"), tq::ToUtf8(created.View()));
+  EXPECT_EQ(Field(run.out, "targetKey"), tq::ToUtf8(created.View()));
 }
 
 TEST_F(InspectPrinterTest, UnknownPrinterGivesEmptyFields) {
-  const Output run = InspectPrinter(L"TQ Printer Nobody Installed");
+  const trayinspect::Outcome run =
+      trayinspect::RunTrayInspect(L"printer \"TQ Printer Nobody Installed\"");
   ASSERT_EQ(run.exitCode, 0);
   for (const char* key :
        {"driver", "port", "model", "installPath", "profile", "languageSection", "resourceModule",
         "bitmapModule", "printerModule", "launcher", "addOnModule", "targetKey", "mapFileName"}) {
-    EXPECT_EQ(Field(run.text, key), "") << key;
+    EXPECT_EQ(Field(run.out, key), "") << key;
   }
 }
 

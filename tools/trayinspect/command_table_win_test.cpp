@@ -13,77 +13,9 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "frame/instance_table.h"
+#include "run_trayinspect_win_test.h"
 
 namespace {
-
-struct Outcome {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::wstring TempFile(const wchar_t* name) {
-  return std::wstring(tq::AsWide(tq::TempFolder())) + name;
-}
-
-std::string ReadAndDelete(const std::wstring& path) {
-  std::string text;
-  HANDLE in = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  char chunk[4096];
-  DWORD read = 0;
-  while (in != INVALID_HANDLE_VALUE && ReadFile(in, chunk, sizeof chunk, &read, nullptr) &&
-         read > 0) {
-    text.append(chunk, read);
-  }
-  if (in != INVALID_HANDLE_VALUE) {
-    CloseHandle(in);
-  }
-  DeleteFileW(path.c_str());
-  // Console output ends its lines with CR LF on Windows.
-  for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
-    text.erase(at, 1);
-  }
-  return text;
-}
-
-// Runs "trayinspect table ARGUMENTS" with both outputs going to files that are read back.
-Outcome InspectTable(const std::wstring& arguments) {
-  const std::wstring outPath = TempFile(L"tq_inspect_table.out");
-  const std::wstring errPath = TempFile(L"tq_inspect_table.err");
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  tq::UniqueFile out(CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  tq::UniqueFile err(CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  Outcome outcome;
-  if (!out || !err) {
-    return outcome;
-  }
-  const std::string exe = TRAYINSPECT_PATH;
-  std::wstring line = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" table " + arguments;
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = out.Get();
-  startup.hStdError = err.Get();
-  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION process = {};
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                     &process)) {
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    outcome.exitCode = static_cast<int>(code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-  }
-  out.Reset();
-  err.Reset();
-  outcome.out = ReadAndDelete(outPath);
-  outcome.err = ReadAndDelete(errPath);
-  return outcome;
-}
 
 // A table made by the test: it exists while this object lives.
 class TestTable {
@@ -127,7 +59,7 @@ TEST(TableCommand, ShowsTheRecordsInFrontOfTheEndMark) {
   table.Record(4, u"Behind the mark", 0, 0, live);
   const std::vector<std::uint8_t> before(table.Bytes().begin(), table.Bytes().end());
 
-  const Outcome run = InspectTable(L"\"TQ Inspect Table\"");
+  const trayinspect::Outcome run = trayinspect::RunTrayInspect(L"table \"TQ Inspect Table\"");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string handle = std::to_string(live);
   EXPECT_EQ(run.out,
@@ -152,7 +84,7 @@ TEST(TableCommand, DefaultNameAndTableWithoutEndMark) {
   for (int k = 0; k < tq::MAP_RECORD_COUNT; ++k) {
     table.Record(k, u"P", 0, 0, 0);
   }
-  const Outcome run = InspectTable(L"");
+  const trayinspect::Outcome run = trayinspect::RunTrayInspect(L"table");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out.rfind("{\"table\":\"KvxV5MapFile_Ink\",\"endMark\":null,\"records\":[", 0), 0u)
       << run.out;
@@ -161,7 +93,8 @@ TEST(TableCommand, DefaultNameAndTableWithoutEndMark) {
 
 TEST(TableCommand, MissingTableIsAnErrorAndNotCreated) {
   for (const wchar_t* arguments : {L"\"TQ No Such Table\"", L""}) {
-    const Outcome run = InspectTable(arguments);
+    const trayinspect::Outcome run =
+        trayinspect::RunTrayInspect(std::wstring(L"table ") + arguments);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err.find("trayinspect: "), 0u) << run.err;
@@ -169,7 +102,7 @@ TEST(TableCommand, MissingTableIsAnErrorAndNotCreated) {
   }
   tq::UniqueKernelHandle created(OpenFileMappingW(FILE_MAP_READ, FALSE, L"TQ No Such Table"));
   EXPECT_FALSE(created);
-  EXPECT_EQ(InspectTable(L"a b").exitCode, 2);
+  EXPECT_EQ(trayinspect::RunTrayInspect(L"table a b").exitCode, 2);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+// For the Windows tests of trayinspect: runs the built program as a process and reads what it
+// printed.
+#pragma once
+
+#include <string>
+
+namespace trayinspect {
+
+struct Outcome {
+  int exitCode = -1;  // -1 when the program could not be started
+  std::string out;    // standard output, with CR LF line ends made LF
+  std::string err;    // standard error, likewise
+};
+
+// Runs "trayinspect ARGUMENTS" (TRAYINSPECT_PATH), waits a minute at most and reads both outputs
+// back from files of the temporary folder.
+Outcome RunTrayInspect(const std::wstring& arguments);
+
+}  // namespace trayinspect
