@@ -1,9 +1,10 @@
 // The setup-data questions that building the tray menu asks, for an installed printer, timed
-// through the real spooler: "DepExe", "DriverUpdateName", "Separators", and for each identifier 920
-// to 998 its entry, its ink-order test and its driver-update test: 240 questions, each locating,
-// reading and parsing the driver's file anew. Then the pieces of one question timed alone, to show
-// where the time goes. The last line is "menu-build questions under Wine: T ms" (median of the
-// rounds).
+// through the real spooler (setupdata/menu_build_questions.h: "DepExe", "DriverUpdateName",
+// "Separators", and for each identifier 920 to 998 its entry, its ink-order test and its
+// driver-update test; 240 questions). Asked two ways: afresh, each question locating, reading and
+// parsing the driver's file anew, and from one snapshot per menu build, which does that once. Then
+// the pieces of one question timed alone, to show where the time goes. Ends with the medians of
+// the rounds both ways and their ratio, one "NAME: VALUE UNIT" line each; the ratio comes last.
 //
 //   bench_query_win PRINTER [ROUNDS]
 #include <windows.h>
@@ -20,15 +21,14 @@
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
+#include "setupdata/menu_build_questions.h"
 #include "setupdata/printer_handle_win.h"
 #include "setupdata/setup_data.h"
 #include "setupdata/setup_data_query.h"
+#include "setupdata/setup_data_snapshot.h"
 #include "setupdata/spooler_driver_info_win.h"
 
 namespace {
-
-constexpr int kFirstId = 920;
-constexpr int kLastId = 998;
 
 double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
   LARGE_INTEGER frequency;
@@ -47,23 +47,24 @@ double Time(const std::function<void()>& work) {
 }
 
 // One menu build's questions; returns how many answers were non-empty.
-int MenuBuild(const CSetupDataQuery& query, std::u16string_view printer,
-              const std::u16string& driverKey, const std::u16string& menuKey, int& questions) {
+int MenuBuild(const tq::SetupDataQuestion& question, std::u16string_view printer,
+              const std::vector<tq::SetupDataAsk>& asks) {
   int answered = 0;
-  auto ask = [&](const std::u16string& key, std::u16string_view value) {
-    ++questions;
-    answered += query.GetValueByPrinter(printer, key, value).empty() ? 0 : 1;
-  };
-  ask(driverKey, u"DepExe");
-  ask(driverKey, u"DriverUpdateName");
-  ask(menuKey, u"Separators");
-  for (int id = kFirstId; id <= kLastId; ++id) {
-    const std::u16string name = tq::ToDecimal(id);
-    ask(menuKey, name);  // the entry
-    ask(menuKey, name);  // the ink-order test, when the live menu key is missing
-    ask(menuKey, name);  // the driver-update test
+  for (const tq::SetupDataAsk& ask : asks) {
+    answered += question.GetValueByPrinter(printer, ask.keyPath, ask.valueName).empty() ? 0 : 1;
   }
   return answered;
+}
+
+// A menu build as the program makes it: with a snapshot of its own.
+int SnapshotMenuBuild(std::u16string_view printer, const std::vector<tq::SetupDataAsk>& asks) {
+  const tq::SetupDataSnapshot snapshot(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
+  return MenuBuild(snapshot, printer, asks);
+}
+
+double Median(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 }  // namespace
@@ -86,32 +87,35 @@ int wmain(int argc, wchar_t** argv) {
                  tq::ToUtf8(printer).c_str());
     return 1;
   }
-  const std::u16string driverKey = u"Software\\TOLVA\\KVX3\\Driver\\" + driver.Str();
-  const std::u16string menuKey = driverKey + u"\\Menu";
+  const std::u16string menuKey = u"Software\\TOLVA\\KVX3\\Driver\\" + driver.Str() + u"\\Menu";
+  const std::vector<tq::SetupDataAsk> asks = tq::MenuBuildQuestions(driver.View());
   std::string bytes;
   tq::ReadFileBytes(file.View(), bytes);
   std::printf("printer \"%s\", driver \"%s\", setup data %s (%zu bytes)\n",
               tq::ToUtf8(printer).c_str(), tq::ToUtf8(driver.View()).c_str(),
               tq::ToUtf8(file.View()).c_str(), bytes.size());
 
-  // A warm-up build, which also checks that the questions are answered at all.
-  int questions = 0;
-  const int answered = MenuBuild(query, printer, driverKey, menuKey, questions);
-  if (answered == 0) {
-    std::fprintf(stderr, "bench_query_win: no question was answered\n");
+  // A warm-up build each way, which also checks that the questions are answered, and alike.
+  const int answered = MenuBuild(query, printer, asks);
+  const int answeredBySnapshot = SnapshotMenuBuild(printer, asks);
+  if (answered == 0 || answeredBySnapshot != answered) {
+    std::fprintf(stderr, "bench_query_win: %d answers afresh, %d from a snapshot\n", answered,
+                 answeredBySnapshot);
     return 1;
   }
-  std::printf("%d questions per menu build, %d answered\n", questions, answered);
+  std::printf("%zu questions per menu build, %d answered\n", asks.size(), answered);
 
-  std::vector<double> times;
+  std::vector<double> afresh;
+  std::vector<double> snapshot;
   for (int round = 0; round < rounds; ++round) {
-    int count = 0;
-    times.push_back(Time([&] { MenuBuild(query, printer, driverKey, menuKey, count); }));
-    std::printf("round %d: %.1f ms\n", round + 1, times.back());
+    afresh.push_back(Time([&] { MenuBuild(query, printer, asks); }));
+    snapshot.push_back(Time([&] { SnapshotMenuBuild(printer, asks); }));
+    std::printf("round %d: afresh %.1f ms, one snapshot %.2f ms\n", round + 1, afresh.back(),
+                snapshot.back());
   }
 
   // The pieces of a question, each repeated as often as a menu build asks.
-  const int n = questions;
+  const int n = static_cast<int>(asks.size());
   std::printf("pieces, %d times each:\n", n);
   std::printf("  open and close the printer:        %7.1f ms\n", Time([&] {
                 for (int i = 0; i < n; ++i) {
@@ -153,7 +157,11 @@ int wmain(int argc, wchar_t** argv) {
                 }
               }));
 
-  std::sort(times.begin(), times.end());
-  std::printf("menu-build questions under Wine: %.1f ms\n", times[times.size() / 2]);
+  const double afreshMedian = Median(afresh);
+  const double snapshotMedian = Median(snapshot);
+  std::printf("menu-build questions under Wine, asked afresh: %.1f ms\n", afreshMedian);
+  std::printf("menu-build questions under Wine, one snapshot: %.2f ms\n", snapshotMedian);
+  std::printf("menu-build questions under Wine, afresh vs snapshot: %.1f x\n",
+              snapshotMedian > 0 ? afreshMedian / snapshotMedian : 0.0);
   return 0;
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cmd_file_text.h"
 #include "app/cmd_info.h"
 #include "app/memory_cmd_environment.h"
+#include "base/cmd_file_text.h"
 
 namespace {
 

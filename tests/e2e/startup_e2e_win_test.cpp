@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/cmd_file_text.h"
 #include "app/cmd_file_win.h"
+#include "base/cmd_file_text.h"
 #include "base/log_file_win.h"
 #include "base/wide_text_win.h"
 #include "kit_support_win.h"

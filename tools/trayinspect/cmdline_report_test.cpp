@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/cmd_file_text.h"
 #include "app/memory_cmd_environment.h"
+#include "base/cmd_file_text.h"
 
 namespace trayinspect {
 namespace {

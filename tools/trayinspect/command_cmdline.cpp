@@ -3,7 +3,7 @@
 // through the spooler; the native build has none and skips that.
 #include <cstdio>
 
-#include "app/cmd_file_text.h"
+#include "base/cmd_file_text.h"
 #include "base/text_util.h"
 #include "cmdline_report.h"
 #include "command.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/cmd_file_text.h"
 #include "app/cmd_file_win.h"
 #include "app/cmd_info.h"
+#include "base/cmd_file_text.h"
 #include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"

@@ -3,7 +3,7 @@
 #include <new>
 #include <string>
 
-#include "app/cmd_file_text.h"
+#include "base/cmd_file_text.h"
 #include "base/log.h"
 #include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cmd_file_text.h"
+#include "base/cmd_file_text.h"
 #include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/cmd_file_text.h"
+#include "base/cmd_file_text.h"
 #include "base/log.h"
 #include "base/number_text.h"
 #include "base/text_util.h"

@@ -5,7 +5,7 @@
 #include <system_error>
 #include <utility>
 
-#include "app/cmd_file_text.h"
+#include "base/cmd_file_text.h"
 #include "base/text_util.h"
 
 namespace tq {

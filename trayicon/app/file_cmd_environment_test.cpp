@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "app/cmd_file_text.h"
+#include "base/cmd_file_text.h"
 #include "base/text_util.h"
 
 namespace tq {

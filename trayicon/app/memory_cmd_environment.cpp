@@ -1,6 +1,6 @@
 #include "app/memory_cmd_environment.h"
 
-#include "app/cmd_file_text.h"
+#include "base/cmd_file_text.h"
 
 namespace tq {
 

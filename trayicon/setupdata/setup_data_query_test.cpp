@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "base/text_util.h"
+#include "setupdata/fake_spooler_test.h"
 #include "setupdata/setup_data.h"
 
 namespace {
@@ -22,42 +21,7 @@ const tq::FixedSystemInfo kNoVersion({}, u"C:\\windows\\system32", /*versionAnsw
 
 constexpr std::u16string_view kNtSection = tq::kDataFileSection;
 
-class FakeSpooler : public tq::DriverInfoSource {
- public:
-  bool GetPrinterDriverInfo(std::u16string_view printerName, DriverInfo& info) const override {
-    ++printerRequests;
-    const auto found = printers.find(std::u16string(printerName));
-    if (found == printers.end()) {
-      return false;
-    }
-    info = found->second;
-    return true;
-  }
-  bool EnumDriverInfo(std::vector<DriverInfo>& list) const override {
-    ++enumRequests;
-    list = drivers;
-    return true;
-  }
-  std::u16string ReadDataFileValue(std::u16string_view file, std::u16string_view section,
-                                   std::u16string_view key) const override {
-    keysRead.emplace_back(key);
-    const auto found =
-        values.find({std::u16string(file), std::u16string(section), std::u16string(key)});
-    return found == values.end() ? std::u16string() : found->second;
-  }
-
-  void SetValue(std::u16string file, std::u16string section, std::u16string key,
-                std::u16string value) {
-    values[{std::move(file), std::move(section), std::move(key)}] = std::move(value);
-  }
-
-  std::map<std::u16string, DriverInfo> printers;
-  std::vector<DriverInfo> drivers;
-  std::map<std::tuple<std::u16string, std::u16string, std::u16string>, std::u16string> values;
-  mutable int printerRequests = 0;
-  mutable int enumRequests = 0;
-  mutable std::vector<std::u16string> keysRead;
-};
+using tq::FakeSpooler;
 
 std::string U8(std::u16string_view text) {
   return tq::ToUtf8(text);

@@ -1,4 +1,4 @@
-#include "app/cmd_file_text.h"
+#include "base/cmd_file_text.h"
 
 namespace tq {
 

@@ -1,0 +1,231 @@
+#include "menu/menu_commands.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/number_text.h"
+#include "base/text_util.h"
+
+namespace tq {
+
+namespace {
+
+constexpr std::u16string_view kUtilitySwitch = u" /U";
+constexpr std::u16string_view kMenuMark = u"MENU";
+
+// _wsplitpath keeps at most this many characters of the directory, file name and extension.
+constexpr std::size_t kMaxPathPart = 255;
+
+bool Contains(std::u16string_view text, std::u16string_view part) {
+  return text.find(part) != std::u16string_view::npos;
+}
+
+// Whether the parameter fits the 260-character buffer that the menu's tests copy it into.
+bool FitsTextBuffer(std::u16string_view parameter) {
+  return parameter.size() <= Text260::kMaxLength;
+}
+
+std::u16string_view Cut(std::u16string_view part) {
+  return part.substr(0, kMaxPathPart);
+}
+
+}  // namespace
+
+int EntryKindOf(std::u16string_view parameter, std::u16string_view utilityText,
+                std::u16string_view updateName) {
+  if (parameter.empty()) {
+    return kEntryNone;
+  }
+  if (IsUtilityEntry(parameter, utilityText)) {
+    return kEntryUtilityCall;
+  }
+  if (IsDriverUpdateCommand(parameter, updateName)) {
+    return kEntryDriverUpdate;
+  }
+  return kEntryProgram;
+}
+
+bool IsUtilityEntry(std::u16string_view parameter, std::u16string_view utilityText) {
+  return !parameter.empty() && !utilityText.empty() && Contains(parameter, utilityText);
+}
+
+bool IsDriverUpdateCommand(std::u16string_view parameter, std::u16string_view updateName) {
+  return !updateName.empty() && Contains(parameter, updateName);
+}
+
+bool IsDriverUpdateParameter(std::u16string_view parameter, std::u16string_view updateName) {
+  if (updateName.empty() || parameter.empty() || !FitsTextBuffer(parameter)) {
+    return false;
+  }
+  return Contains(ToUpperAscii(parameter), updateName);
+}
+
+bool IsInkOrderParameter(std::u16string_view parameter, std::u16string_view companionName) {
+  if (companionName.empty() || parameter.empty() || !FitsTextBuffer(parameter)) {
+    return false;
+  }
+  const std::u16string upper = ToUpperAscii(parameter);
+  return Contains(upper, companionName) && Contains(upper, kMenuMark);
+}
+
+int CompanionNameOf(std::u16string_view depExe, Text260& name) {
+  name.Clear();
+  if (depExe.empty() || !FitsTextBuffer(depExe)) {
+    return 0;
+  }
+  const std::size_t slash = depExe.rfind(u'\\');
+  if (slash != std::u16string_view::npos && !name.Assign(ToUpperAscii(depExe.substr(slash + 1)))) {
+    return 0;
+  }
+  return 1;
+}
+
+int UpdateProgramOf(std::u16string_view driverUpdateName, Text260& name, Text260* folder) {
+  name.Clear();
+  if (folder != nullptr) {
+    folder->Clear();
+  }
+  if (driverUpdateName.empty()) {
+    return 0;
+  }
+  // _wsplitpath reads up to the first NUL.
+  std::u16string_view path = driverUpdateName.substr(0, driverUpdateName.find(u'\0'));
+  std::u16string_view drive;
+  if (path.size() >= 2 && path[1] == u':') {
+    drive = path.substr(0, 2);
+    path.remove_prefix(2);
+  }
+  const std::size_t lastSlash = path.find_last_of(u"\\/");
+  std::u16string_view directory;
+  if (lastSlash != std::u16string_view::npos) {
+    directory = path.substr(0, lastSlash + 1);
+    path.remove_prefix(lastSlash + 1);
+  }
+  const std::size_t dot = path.rfind(u'.');
+  const std::u16string_view fileName = path.substr(0, dot);
+  const std::u16string_view extension =
+      dot == std::u16string_view::npos ? std::u16string_view() : path.substr(dot);
+
+  if (!name.AssignJoined({Cut(fileName), Cut(extension)})) {
+    return 0;
+  }
+  name.Assign(ToUpperAscii(name.View()));
+  if (folder != nullptr && !folder->AssignJoined({drive, Cut(directory)})) {
+    name.Clear();
+    return 0;
+  }
+  return 1;
+}
+
+std::u16string UpdateCommandOf(std::u16string_view parameter, std::u16string_view folder) {
+  std::u16string command;
+  command.reserve(parameter.size() + folder.size());
+  bool folderPlaced = false;
+  for (std::size_t i = 0; i < parameter.size(); ++i) {
+    const char16_t next = i + 1 < parameter.size() ? parameter[i + 1] : u'\0';
+    if (parameter[i] == u'%' && next == u'%') {
+      command += u'%';
+      ++i;
+    } else if (parameter[i] == u'%' && next == u's' && !folderPlaced) {
+      command += folder;
+      folderPlaced = true;
+      ++i;
+    } else {
+      command += parameter[i];
+    }
+  }
+  return command;
+}
+
+ShellCommand SplitUpdateCommand(std::u16string_view command) {
+  const std::size_t slash = command.find(u'/');
+  if (slash == std::u16string_view::npos) {
+    return {std::u16string(command), {}};
+  }
+  std::u16string_view program = command.substr(0, slash);
+  while (!program.empty() && IsWhiteSpace(program.back())) {
+    program.remove_suffix(1);
+  }
+  return {std::u16string(program), std::u16string(command.substr(slash))};
+}
+
+ProgramEntry SplitProgramParameter(std::u16string_view parameter) {
+  const std::size_t blank = parameter.find(u' ');
+  if (blank == std::u16string_view::npos) {
+    return {parameter, {}, false};
+  }
+  return {parameter.substr(0, blank), parameter.substr(blank + 1), true};
+}
+
+std::u16string ProgramCmdFileText(std::u16string_view arguments, std::u16string_view printerName,
+                                  std::u16string_view modelId, std::u16string_view driverName,
+                                  std::u16string_view portName) {
+  std::u16string text(arguments);
+  const std::pair<std::u16string_view, std::u16string_view> lines[] = {
+      {u"\n/P \"", printerName},
+      {u"\n/M \"", modelId},
+      {u"\n/D \"", driverName},
+      {u"\n/O \"", portName},
+  };
+  for (const auto& [head, name] : lines) {
+    text += head;
+    text += name;
+    text += u'"';
+  }
+  return text;
+}
+
+std::u16string ProgramCommandLine(std::u16string_view program, std::u16string_view commandFile) {
+  std::u16string line(program);
+  line += u" /FU \"";
+  line += commandFile;
+  line += u'"';
+  return line;
+}
+
+int PrepareUtilityCall(std::u16string_view printerName, std::u16string_view parameter,
+                       UtilityCall& call) {
+  if (!call.printerName.Assign(printerName)) {
+    return 0;
+  }
+  const std::size_t at = parameter.find(kUtilitySwitch);
+  if (at == std::u16string_view::npos || !call.modulePath.Assign(parameter.substr(0, at))) {
+    return 0;
+  }
+  call.number = ReadLong(parameter.substr(at + kUtilitySwitch.size()), 10);
+  return 1;
+}
+
+const char* UtilityExportName(std::int32_t number) {
+  static constexpr std::array<const char*, 13> kNames = {
+      "UtPrintNozzleTestPatternW",
+      "UtCleanHeadW",
+      "UtAlignGapW",
+      "WndInkReplacementW",
+      "UtInkReplacementW",
+      "UtSetupW",
+      "UtAbsInkRepW",
+      "UtSetupfromKvxW",
+      "UtAlignCutterW",
+      "UtCleanCutterW",
+      "UtAutoCleanHeadW",
+      "UtSetupAutoCleanHeadW",
+      "WndMaintenanceTankReplacementW",
+  };
+  if (number < 1 || number > static_cast<std::int32_t>(kNames.size())) {
+    return nullptr;
+  }
+  return kNames[static_cast<std::size_t>(number - 1)];
+}
+
+bool IsUtilityCalled(std::int32_t number) {
+  return number == 1 || number == 2 || number == 3 || number == 11;
+}
+
+std::u16string UtilitySemaphoreName(std::u16string_view printerName) {
+  std::u16string name(printerName);
+  std::replace(name.begin(), name.end(), u'\\', u'/');
+  return name;
+}
+
+}  // namespace tq

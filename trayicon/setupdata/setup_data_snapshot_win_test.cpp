@@ -1,0 +1,79 @@
+// The menu build's snapshot against separate questions through the real spooler, for a printer of
+// the kit's sample driver.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/system_info_win.h"
+#include "base/text_util.h"
+#include "kit_support_win.h"
+#include "setupdata/menu_build_questions.h"
+#include "setupdata/setup_data_query.h"
+#include "setupdata/setup_data_snapshot.h"
+#include "setupdata/spooler_driver_info_win.h"
+
+namespace {
+
+constexpr char16_t kSampleDriver[] = u"TOLVA KX Sample Driver";
+constexpr char16_t kPrinter[] = u"KX Snapshot Printer";
+
+// The real spooler, with its requests counted.
+class CountingSpooler : public tq::DriverInfoSource {
+ public:
+  bool GetPrinterDriverInfo(std::u16string_view printerName, tq::DriverInfo& info) const override {
+    ++requests;
+    return tq::SpoolerDriverInfo().GetPrinterDriverInfo(printerName, info);
+  }
+  bool EnumDriverInfo(std::vector<tq::DriverInfo>& drivers) const override {
+    ++requests;
+    return tq::SpoolerDriverInfo().EnumDriverInfo(drivers);
+  }
+  std::u16string ReadDataFileValue(std::u16string_view file, std::u16string_view section,
+                                   std::u16string_view key) const override {
+    return tq::SpoolerDriverInfo().ReadDataFileValue(file, section, key);
+  }
+  mutable int requests = 0;
+};
+
+class SetupDataSnapshotTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
+    ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"KX Snapshot Printer\" LPT1: KX-1000"));
+  }
+  static void TearDownTestSuite() { tqtest::RunKitInstall(L"remove \"KX Snapshot Printer\""); }
+};
+
+// Every question of a menu build, the printer way and the driver way: one snapshot answers as
+// separate questions do, after a single request to the spooler.
+TEST_F(SetupDataSnapshotTest, AnswersTheMenuBuildsQuestionsAsSeparateQuestions) {
+  const CSetupDataQuery separate(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
+  const std::vector<tq::SetupDataAsk> asks = tq::MenuBuildQuestions(kSampleDriver);
+  for (const bool byPrinter : {true, false}) {
+    SCOPED_TRACE(byPrinter ? "printer way" : "driver way");
+    const std::u16string name = byPrinter ? kPrinter : kSampleDriver;
+    CountingSpooler spooler;
+    const tq::SetupDataSnapshot snapshot(tq::CurrentSystemInfo(), spooler);
+    int answered = 0;
+    for (const tq::SetupDataAsk& ask : asks) {
+      SCOPED_TRACE(tq::ToUtf8(ask.keyPath) + " " + tq::ToUtf8(ask.valueName));
+      const std::u16string expected =
+          byPrinter ? separate.GetValueByPrinter(name, ask.keyPath, ask.valueName)
+                    : separate.GetValueByDriver(name, ask.keyPath, ask.valueName);
+      const std::u16string answer =
+          byPrinter ? snapshot.GetValueByPrinter(name, ask.keyPath, ask.valueName)
+                    : snapshot.GetValueByDriver(name, ask.keyPath, ask.valueName);
+      EXPECT_EQ(tq::ToUtf8(answer), tq::ToUtf8(expected));
+      answered += answer.empty() ? 0 : 1;
+    }
+    EXPECT_EQ(spooler.requests, 1);
+    // The sample driver's entries 920 to 927, three times each; "DepExe", "DriverUpdateName" and
+    // "Separators" once.
+    EXPECT_EQ(answered, 8 * 3 + 3);
+  }
+}
+
+}  // namespace
