@@ -49,6 +49,39 @@ inline std::wstring FromUtf8(const std::string& text) {
   return out;
 }
 
+// Bytes as two lower-case hexadecimal digits each, so that a record can hold any file's bytes.
+inline std::wstring HexBytes(const std::string& bytes) {
+  static constexpr wchar_t kDigits[] = L"0123456789abcdef";
+  std::wstring hex;
+  hex.reserve(bytes.size() * 2);
+  for (const char byte : bytes) {
+    const auto value = static_cast<unsigned char>(byte);
+    hex += kDigits[value >> 4];
+    hex += kDigits[value & 0x0f];
+  }
+  return hex;
+}
+
+// The bytes of HexBytes' text; false for text that is not such a text.
+inline bool BytesFromHex(const std::wstring& hex, std::string& bytes) {
+  const auto digit = [](wchar_t c) {
+    return c >= L'0' && c <= L'9' ? c - L'0' : c >= L'a' && c <= L'f' ? c - L'a' + 10 : -1;
+  };
+  bytes.clear();
+  if (hex.size() % 2 != 0) {
+    return false;
+  }
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    const int high = digit(hex[i]);
+    const int low = digit(hex[i + 1]);
+    if (high < 0 || low < 0) {
+      return false;
+    }
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return true;
+}
+
 // Fields of a record line are separated by a tab; the first field names the call.
 inline constexpr wchar_t kFieldSeparator = L'\t';
 

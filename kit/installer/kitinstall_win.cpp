@@ -11,6 +11,8 @@
 //   kitinstall autostart NAME [HKCU|HKLM]        the printer's command file and Run-key value,
 //                                                as the printer software's other programs write
 //   kitinstall logon                             starts every Run-key value of the current user
+//   kitinstall inkorder on|off [DRIVER]          creates or deletes the driver's ink-order URL
+//                                                key, which shows the menu's ink-order entry
 //
 // Exit code 0 on success; otherwise 1 (2 for a bad command line) with one line on stderr.
 #include <windows.h>
@@ -34,6 +36,12 @@ constexpr wchar_t kDataType[] = L"RAW";
 // it only records what the printer was installed as.
 constexpr wchar_t kModelValue[] = L"ModelID";
 constexpr wchar_t kMaskValue[] = L"KVXSetting";
+
+// The ink-order URL key below HKEY_LOCAL_MACHINE: this text, the driver's name, then kInkOrderEnd.
+constexpr wchar_t kInkOrderStart[] = L"Software\\TOLVA\\";
+constexpr wchar_t kInkOrderEnd[] = L" IO_URL";
+// What the driver's installer keeps in the key: the address of the ink shop.
+constexpr wchar_t kInkOrderAddress[] = L"https://ink.tolva.example/kx";
 
 constexpr wchar_t kRunKey[] = L"software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kTrayProgram[] = L"trayicon.exe";
@@ -69,7 +77,8 @@ int Fail(const std::wstring& message, DWORD error = 0) {
 int Usage() {
   std::fprintf(stderr,
                "kitinstall: usage: driver [NAME DATAFILE [FILE...]] | printer NAME PORT [MODEL "
-               "[DRIVER]] | remove NAME | mask NAME 0|1 | autostart NAME [HKCU|HKLM] | logon\n");
+               "[DRIVER]] | remove NAME | mask NAME 0|1 | autostart NAME [HKCU|HKLM] | logon | "
+               "inkorder on|off [DRIVER]\n");
   return 2;
 }
 
@@ -589,6 +598,34 @@ int Logon() {
   std::fflush(stdout);
   return result;
 }
+// --- ink ordering --------------------------------------------------------------------------------
+
+// Creates the ink-order URL key of DRIVER with its address as default value, or deletes it; a key
+// that is already as wanted is no failure.
+int SetInkOrder(bool on, const std::wstring& driver) {
+  const std::wstring path = kInkOrderStart + driver + kInkOrderEnd;
+  if (!on) {
+    const LSTATUS status = RegDeleteKeyW(HKEY_LOCAL_MACHINE, path.c_str());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
+      return Fail(L"cannot delete HKLM\\" + path, static_cast<DWORD>(status));
+    }
+    return 0;
+  }
+  tq::UniqueKey key;
+  LSTATUS status = RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                   nullptr, key.Put(), nullptr);
+  if (status == ERROR_SUCCESS) {
+    const std::wstring address = kInkOrderAddress;
+    status = RegSetValueExW(key.Get(), nullptr, 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(address.c_str()),
+                            static_cast<DWORD>((address.size() + 1) * sizeof(wchar_t)));
+  }
+  if (status != ERROR_SUCCESS) {
+    return Fail(L"cannot write HKLM\\" + path, static_cast<DWORD>(status));
+  }
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -620,6 +657,10 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"logon" && args.empty()) {
     return Logon();
+  }
+  if (command == L"inkorder" && (args.size() == 1 || args.size() == 2) &&
+      (args[0] == L"on" || args[0] == L"off")) {
+    return SetInkOrder(args[0] == L"on", args.size() == 2 ? args[1] : std::wstring(kSampleDriver));
   }
   return Usage();
 }

@@ -1,6 +1,6 @@
 // The kit's installer against the real spooler and registry: the sample driver, printers that use
-// it, their mask value, a second driver for tests, autostarts and the logon that starts them, and
-// the command lines it refuses.
+// it, their mask value, a second driver for tests, autostarts and the logon that starts them, the
+// ink-order key, and the command lines it refuses.
 #include <windows.h>
 #include <winspool.h>
 
@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/unique_handle_win.h"
 #include "kit_record_win.h"
 #include "kit_support_win.h"
 
@@ -262,9 +263,11 @@ TEST_F(KitInstall, RegistersTheSampleDriverWithEveryPackageFile) {
   EXPECT_TRUE(HasFileNamed(driver.dependentFiles, L"TQKXSETUP.INF"));
   EXPECT_FALSE(HasFileNamed(driver.dependentFiles, L"kitinstall.exe"));
   EXPECT_FALSE(HasFileNamed(driver.dependentFiles, L"trayicon.exe"));
-  // The files are in the driver's own folder, identical to the package's.
+  // The files are in the driver's own folder, identical to the package's: among them the programs
+  // and the utility module that the setup data places there.
   const std::wstring folder = FolderOf(driver.driverPath);
-  for (const wchar_t* name : {L"TQKXDATA.INI", L"TQKXSETUP.INF"}) {
+  for (const wchar_t* name : {L"TQKXDATA.INI", L"TQKXSETUP.INF", L"TQLAUNCH.EXE", L"TQCOMP.EXE",
+                              L"TQDRVUPD.EXE", L"TQUTIL.DLL"}) {
     const std::string installed = ReadAll(folder + L"\\" + name);
     EXPECT_FALSE(installed.empty()) << name;
     EXPECT_EQ(installed, ReadAll(tqtest::KitDir() + L"\\" + name)) << name;
@@ -508,6 +511,45 @@ TEST_F(KitInstall, LogonReportsAValueItCannotStartAndStartsTheOthers) {
   RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"KX Logon Present");
 }
 
+bool KeyExists(const std::wstring& path) {
+  tq::UniqueKey key;
+  return RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, key.Put()) == ERROR_SUCCESS;
+}
+
+// The ink-order URL key, whose presence shows the menu's ink-order entry: on creates it for the
+// sample driver or the driver named, off deletes it; both may be repeated.
+TEST_F(KitInstall, InkOrderWritesAndRemovesTheUrlKey) {
+  const std::wstring sample = L"Software\\TOLVA\\TOLVA KX Sample Driver IO_URL";
+  const std::wstring other = L"Software\\TOLVA\\TOLVA KX Other Driver IO_URL";
+  const struct {
+    const wchar_t* arguments;
+    bool sampleKey;
+    bool otherKey;
+  } steps[] = {
+      {L"inkorder off", false, false},
+      {L"inkorder on", true, false},
+      {L"inkorder on", true, false},
+      {L"inkorder on \"TOLVA KX Other Driver\"", true, true},
+      {L"inkorder off", false, true},
+      {L"inkorder off", false, true},
+      {L"inkorder off \"TOLVA KX Other Driver\"", false, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(Narrow(step.arguments));
+    ASSERT_TRUE(tqtest::RunKitInstall(step.arguments));
+    EXPECT_EQ(KeyExists(sample), step.sampleKey);
+    EXPECT_EQ(KeyExists(other), step.otherKey);
+    if (step.sampleKey) {
+      wchar_t address[260] = {};
+      DWORD size = sizeof address - sizeof(wchar_t);
+      EXPECT_EQ(RegGetValueW(HKEY_LOCAL_MACHINE, sample.c_str(), nullptr, RRF_RT_REG_SZ, nullptr,
+                             address, &size),
+                ERROR_SUCCESS);
+      EXPECT_EQ(std::wstring(address).rfind(L"https://", 0), 0u) << Narrow(address);
+    }
+  }
+}
+
 TEST_F(KitInstall, RefusesWhatItCannotDo) {
   struct Case {
     const wchar_t* arguments;
@@ -523,6 +565,9 @@ TEST_F(KitInstall, RefusesWhatItCannotDo) {
       {L"autostart", 2},
       {L"autostart \"KX Nobody\" HKCR", 2},
       {L"logon now", 2},
+      {L"inkorder", 2},
+      {L"inkorder maybe", 2},
+      {L"inkorder on \"TOLVA KX Sample Driver\" extra", 2},
       {L"driver \"TOLVA KX Missing\" Z:\\no\\such\\file.ini", 1},
       {L"printer \"KX Orphan\" LPT1: KX-1000 \"TOLVA No Such Driver\"", 1},
       {L"remove \"KX Nobody\"", 1},

@@ -1,16 +1,10 @@
 #include "menu/menu_commands.h"
 
-#include <algorithm>
-#include <array>
-
-#include "base/number_text.h"
 #include "base/text_util.h"
 
 namespace tq {
-
 namespace {
 
-constexpr std::u16string_view kUtilitySwitch = u" /U";
 constexpr std::u16string_view kMenuMark = u"MENU";
 
 // _wsplitpath keeps at most this many characters of the directory, file name and extension.
@@ -181,51 +175,6 @@ std::u16string ProgramCommandLine(std::u16string_view program, std::u16string_vi
   line += commandFile;
   line += u'"';
   return line;
-}
-
-int PrepareUtilityCall(std::u16string_view printerName, std::u16string_view parameter,
-                       UtilityCall& call) {
-  if (!call.printerName.Assign(printerName)) {
-    return 0;
-  }
-  const std::size_t at = parameter.find(kUtilitySwitch);
-  if (at == std::u16string_view::npos || !call.modulePath.Assign(parameter.substr(0, at))) {
-    return 0;
-  }
-  call.number = ReadLong(parameter.substr(at + kUtilitySwitch.size()), 10);
-  return 1;
-}
-
-const char* UtilityExportName(std::int32_t number) {
-  static constexpr std::array<const char*, 13> kNames = {
-      "UtPrintNozzleTestPatternW",
-      "UtCleanHeadW",
-      "UtAlignGapW",
-      "WndInkReplacementW",
-      "UtInkReplacementW",
-      "UtSetupW",
-      "UtAbsInkRepW",
-      "UtSetupfromKvxW",
-      "UtAlignCutterW",
-      "UtCleanCutterW",
-      "UtAutoCleanHeadW",
-      "UtSetupAutoCleanHeadW",
-      "WndMaintenanceTankReplacementW",
-  };
-  if (number < 1 || number > static_cast<std::int32_t>(kNames.size())) {
-    return nullptr;
-  }
-  return kNames[static_cast<std::size_t>(number - 1)];
-}
-
-bool IsUtilityCalled(std::int32_t number) {
-  return number == 1 || number == 2 || number == 3 || number == 11;
-}
-
-std::u16string UtilitySemaphoreName(std::u16string_view printerName) {
-  std::u16string name(printerName);
-  std::replace(name.begin(), name.end(), u'\\', u'/');
-  return name;
 }
 
 }  // namespace tq

@@ -85,27 +85,4 @@ std::u16string ProgramCmdFileText(std::u16string_view arguments, std::u16string_
 // The program's command line: `program /FU "commandFile"`.
 std::u16string ProgramCommandLine(std::u16string_view program, std::u16string_view commandFile);
 
-// A utility call: its four text arguments (the printer name, then three spare texts that this
-// program neither writes nor reads), the module and the utility number.
-struct UtilityCall {
-  Text260 printerName;
-  Text260 modulePath;
-  std::int32_t number = 0;
-};
-
-// Fills `call` from a utility entry's parameter "<module> /U<number>": the module is what stands
-// before the first " /U" (capital U only), the number is read after it in the way of wcstol
-// (no digits give 0). 0 when there is no " /U" or the printer name or the module does not fit.
-int PrepareUtilityCall(std::u16string_view printerName, std::u16string_view parameter,
-                       UtilityCall& call);
-
-// The utility module's export for a utility number (1 to 13), or nullptr.
-const char* UtilityExportName(std::int32_t number);
-// Only numbers 1, 2, 3 and 11 are called; the others load and release the module only.
-bool IsUtilityCalled(std::int32_t number);
-
-// The name of the per-printer semaphore that admits one utility call at a time: the printer name
-// with each backslash made a slash.
-std::u16string UtilitySemaphoreName(std::u16string_view printerName);
-
 }  // namespace tq

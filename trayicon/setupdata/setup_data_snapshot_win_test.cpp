@@ -70,9 +70,9 @@ TEST_F(SetupDataSnapshotTest, AnswersTheMenuBuildsQuestionsAsSeparateQuestions) 
       answered += answer.empty() ? 0 : 1;
     }
     EXPECT_EQ(spooler.requests, 1);
-    // The sample driver's entries 920 to 927, three times each; "DepExe", "DriverUpdateName" and
-    // "Separators" once.
-    EXPECT_EQ(answered, 8 * 3 + 3);
+    // The sample driver's entries 920 to 927, 930 and 931, three times each; "DepExe",
+    // "DriverUpdateName" and "Separators" once.
+    EXPECT_EQ(answered, 10 * 3 + 3);
   }
 }
 
