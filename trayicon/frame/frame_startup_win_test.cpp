@@ -1,0 +1,296 @@
+// The frame's start-up over printers of the sample driver: its results, the icon record it gives
+// the shell, the menu it loads, the settings it reads and writes, and the table it enters.
+#include <windows.h>
+
+#include "frame/main_frame_win.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+
+#include "driver/monitoring_targets_win.h"
+#include "e2e_table_win.h"
+#include "frame/frame_test_support_win.h"
+#include "frame/instance_table.h"
+#include "frame/instance_table_win.h"
+
+namespace {
+
+using frametest::LogCapture;
+using frametest::MakeFrame;
+using frametest::W;
+
+constexpr char16_t kPrinter[] = u"TQ Frame Start Printer";
+constexpr char16_t kMaskedPrinter[] = u"TQ Frame Masked Printer";
+// A printer of a driver whose files name no setup data, and so no profile.
+constexpr wchar_t kBareDriver[] = L"TQ Frame Bare Driver";
+constexpr char16_t kBarePrinter[] = u"TQ Frame Bare Printer";
+// The longest name the tooltip holds (127 characters) and one more.
+const std::u16string kLongestName = u"TQ Frame " + std::u16string(118, u'L');
+const std::u16string kTooLongName = u"TQ Frame " + std::u16string(119, u'X');
+
+std::vector<std::wstring> Printers() {
+  return {W(kPrinter), W(kMaskedPrinter), W(kLongestName), W(kTooLongName)};
+}
+
+tqe2e::InstanceTable ReadTable() {
+  tqe2e::InstanceTable table;
+  EXPECT_TRUE(tqe2e::ReadInstanceTable(tqe2e::kDefaultTableName, table));
+  return table;
+}
+
+class FrameStartUpTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    frametest::InstallKitPrinters(Printers());
+    ASSERT_TRUE(tqtest::RunKitInstall(L"mask \"" + W(kMaskedPrinter) + L"\" 1"));
+    ASSERT_TRUE(tqtest::InstallTestDriver(kBareDriver, L"TQFRBARE", ""));
+    ASSERT_TRUE(tqtest::AddTestPrinter(W(kBarePrinter), kBareDriver, L"LPT1:"));
+  }
+  static void TearDownTestSuite() {
+    tqtest::DeleteTestPrinter(W(kBarePrinter));
+    tqtest::RemoveTestDriver(kBareDriver);
+    frametest::RemoveKitPrinters(Printers());
+  }
+  void TearDown() override { frametest::TakeQuit(); }
+};
+
+TEST_F(FrameStartUpTest, RunningFrameHasItsIconMenuTimersAndRecord) {
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(frame->StartUp(), 1);
+  const HWND window = frame->m_hWnd.Get();
+
+  EXPECT_EQ(W(frame->m_szCaption.View()), L"TOLVA Kavex 3");
+  EXPECT_EQ(W(frame->m_szMsgNoMemory.View()), L"Insufficient memory.");
+
+  // The record the shell got.
+  const NOTIFYICONDATAW& record = frame->m_nid;
+  EXPECT_EQ(record.cbSize, 968u);
+  EXPECT_EQ(record.hWnd, window);
+  EXPECT_EQ(record.uID, 0u);
+  EXPECT_EQ(record.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
+  EXPECT_EQ(record.uCallbackMessage, 1124u);
+  EXPECT_STREQ(record.szTip, L"TQ Frame Start Printer");
+  for (const auto& icon : frame->m_hIcon) {
+    ASSERT_TRUE(icon);
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon.Get(), &info));
+    BITMAP bitmap = {};
+    GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, 16);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+  }
+  EXPECT_EQ(record.hIcon, frame->m_hIcon[0].Get());
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &frame->m_nid));
+
+  // Menu 801 of the resource module: the printer's own item first, bold, then the preferences.
+  const HMENU popup = GetSubMenu(frame->m_hMenu.Get(), 0);
+  ASSERT_NE(popup, nullptr);
+  ASSERT_GE(GetMenuItemCount(popup), 2);
+  wchar_t text[260] = {};
+  MENUITEMINFOW item = {};
+  item.cbSize = sizeof item;
+  item.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
+  item.dwTypeData = text;
+  item.cch = 260;
+  ASSERT_TRUE(GetMenuItemInfoW(popup, 0, TRUE, &item));
+  EXPECT_EQ(item.wID, 900u);
+  EXPECT_STREQ(text, L"TQ Frame Start Printer");
+  EXPECT_EQ(item.fType, static_cast<UINT>(MFT_STRING));
+  EXPECT_NE(item.fState & MFS_DEFAULT, 0u);
+  EXPECT_EQ(GetMenuItemID(popup, 1), 901u);
+
+  // The modules are released; the settings came from the new target key.
+  EXPECT_FALSE(frame->m_hResDll);
+  EXPECT_FALSE(frame->m_hBmpDll);
+  EXPECT_EQ(frame->m_fBmpDllLoaded, 0);
+  EXPECT_FALSE(frame->m_szTargetKey.Empty());
+  tq::Text260 target;
+  EXPECT_EQ(FindTargetKey(kPrinter, false, target), 0);
+  EXPECT_EQ(target.View(), frame->m_szTargetKey.View());
+  EXPECT_EQ(frame->m_nPrnTimer, TIMER_PRINTER_CHECK);
+  EXPECT_EQ(frame->m_nPrnTimerElapse, 5000u);
+  EXPECT_EQ(frame->m_nMaskTimer, TIMER_MASK_CHECK);
+
+  // Its window is in the shared table.
+  const tqe2e::InstanceTable table = ReadTable();
+  bool entered = false;
+  for (const tqe2e::TableRecord& r : table.records) {
+    entered = entered ||
+              (r.name == L"TQ Frame Start Printer" && r.windows[2] == MapValueFromWindow(window));
+  }
+  EXPECT_TRUE(entered);
+  frame->DestroyWindow();
+}
+
+TEST_F(FrameStartUpTest, SecondStartRefreshesOrClosesTheRunningOne) {
+  auto running = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(running->StartUp(), 1);
+  const HWND window = running->m_hWnd.Get();
+
+  for (int remove : {0, 1}) {
+    SCOPED_TRACE(remove);
+    auto second = MakeFrame(u"tq frame START printer", u"LPT1:");
+    second->m_fRemove = remove;
+    EXPECT_EQ(second->StartUp(), 0);
+    EXPECT_FALSE(second->m_hMapFile);
+    EXPECT_EQ(second->m_nid.hWnd, nullptr) << "no second icon";
+    EXPECT_EQ(frametest::TakePosted(window, WM_TRAYREFRESH), remove == 0 ? 1 : 0);
+    EXPECT_EQ(frametest::TakePosted(window, WM_CLOSE), remove == 0 ? 0 : 1);
+  }
+  running->DestroyWindow();
+
+  // A removal with no instance running takes the record and releases it again.
+  auto remover = MakeFrame(kPrinter, u"LPT1:");
+  remover->m_fRemove = 1;
+  EXPECT_EQ(remover->StartUp(), 0);
+  EXPECT_FALSE(remover->m_hMapFile);
+  EXPECT_EQ(remover->m_nid.hWnd, nullptr);
+}
+
+TEST_F(FrameStartUpTest, FailuresForGoodAndQuietEnds) {
+  struct Case {
+    const char* what;
+    std::u16string printer;
+    std::u16string driver;
+    int result;
+  };
+  const Case cases[] = {
+      {"masked printer", kMaskedPrinter, u"TOLVA KX Sample Driver", -1},
+      {"printer that does not open", u"TQ Frame No Such Printer", u"TOLVA KX Sample Driver", -1},
+      {"no driver profile", kBarePrinter, u"TQ Frame Bare Driver", -1},
+      {"the longest tooltip", kLongestName, u"TOLVA KX Sample Driver", 1},
+      {"a name too long for the tooltip", kTooLongName, u"TOLVA KX Sample Driver", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    auto frame = MakeFrame(c.printer, u"LPT1:", u"KX-1000", c.driver);
+    EXPECT_EQ(frame->StartUp(), c.result);
+    EXPECT_EQ(log.Has("Kvx is invalid."),
+              c.printer == kMaskedPrinter || c.printer == u"TQ Frame No Such Printer");
+    EXPECT_EQ(frame->m_nid.hWnd != nullptr, c.result == 1);
+    frame->DestroyWindow();
+  }
+}
+
+TEST_F(FrameStartUpTest, WithoutWindowNothingStarts) {
+  CMainFrame frame(FrameServices{tqtest::RealProfileSources(), nullptr});
+  ASSERT_TRUE(frame.m_szPrinterName.Assign(kPrinter));
+  EXPECT_EQ(frame.StartUp(), 0);
+  EXPECT_FALSE(frame.m_hMapFile);
+  tqe2e::InstanceTable table;
+  EXPECT_FALSE(tqe2e::ReadInstanceTable(tqe2e::kDefaultTableName, table)) << "no table was made";
+}
+
+TEST_F(FrameStartUpTest, IconSettingsOfTheTargetKey) {
+  struct Case {
+    DWORD selected;
+    int icon;
+  };
+  // A selection outside the three icons shows the first.
+  const Case cases[] = {{1, 1}, {2, 2}, {0, 0}, {3, 0}, {0xFFFFFFFF, 0}};
+  auto first = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(first->StartUp(), 1);
+  const tq::Text260 target = first->m_szTargetKey;
+  first->DestroyWindow();
+  first.reset();
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.selected);
+    ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconSelected", c.selected));
+    auto frame = MakeFrame(kPrinter, u"LPT1:");
+    ASSERT_EQ(frame->StartUp(), 1);
+    EXPECT_EQ(frame->m_nIconSel, static_cast<std::int32_t>(c.selected));
+    EXPECT_EQ(frame->m_nid.hIcon, frame->m_hIcon[c.icon].Get());
+    frame->DestroyWindow();
+  }
+
+  // The refresh a second start asks for reads the selection again and changes the picture.
+  ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconSelected", 0));
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(frame->StartUp(), 1);
+  ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconSelected", 2));
+  SendMessageW(frame->m_hWnd.Get(), WM_TRAYREFRESH, 0, 0);
+  EXPECT_EQ(frame->m_nIconSel, 2);
+  EXPECT_EQ(frame->m_nid.hIcon, frame->m_hIcon[2].Get());
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &frame->m_nid));
+  frame->DestroyWindow();
+  ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconSelected", 0));
+}
+
+TEST_F(FrameStartUpTest, IconSwitchedOffEndsForGoodAndDisableIconRegSwitchesItOff) {
+  auto first = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(first->StartUp(), 1);
+  const tq::Text260 target = first->m_szTargetKey;
+  first->DestroyWindow();
+  EXPECT_EQ(first->DisableIconReg(), 1);
+  DWORD enable = 1;
+  DWORD size = sizeof enable;
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, W(target.View()).c_str(), L"TrayIconEnable",
+                         RRF_RT_REG_DWORD, nullptr, &enable, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(enable, 0u);
+
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  EXPECT_EQ(frame->StartUp(), -1);
+  EXPECT_EQ(frame->m_nid.hWnd, nullptr);
+  frame->DestroyWindow();
+  ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconEnable", 1));
+
+  // A printer without a target key has nothing to switch off.
+  auto unknown = MakeFrame(u"TQ Frame No Target", u"LPT1:");
+  EXPECT_EQ(unknown->DisableIconReg(), 0);
+}
+
+TEST_F(FrameStartUpTest, MissingResourceModuleIsShownAndEndsForGood) {
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_TRUE(frame->m_szCaption.Assign(u"TOLVA Kavex 3"));
+  ASSERT_TRUE(frame->m_szMsgNoFile.Assign(u"Could not find specified file."));
+  frametest::BoxCloser box;
+  EXPECT_EQ(frame->LoadResDll(u"C:\\TQ Frame\\NOSUCH.DLL"), 0);
+  box.Join();
+  EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
+  EXPECT_EQ(box.text, L"Could not find specified file.");
+  EXPECT_FALSE(frame->m_hResDll);
+}
+
+TEST_F(FrameStartUpTest, FullTableIsShownAndLeftAsItWas) {
+  auto holder = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(holder->StartUp(), 1);
+  {
+    // Other programs fill the table up to its last record.
+    tq::UniqueKernelHandle mapping(
+        OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tqe2e::kDefaultTableName));
+    ASSERT_TRUE(mapping);
+    tq::UniqueMappingView view(
+        MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, tq::MAP_TABLE_SIZE));
+    ASSERT_TRUE(view);
+    std::span<std::uint8_t> bytes(static_cast<std::uint8_t*>(view.Get()), tq::MAP_TABLE_SIZE);
+    for (int k = 1; k < tq::MAP_RECORD_COUNT - 1; ++k) {
+      ASSERT_TRUE(tq::WriteMapName(bytes, k, u"Other " + tq::ToDecimal(k)));
+    }
+    tq::WriteMapFirstUnit(bytes, tq::MAP_RECORD_COUNT - 1, tq::MAP_END_MARK);
+  }
+  const tqe2e::InstanceTable before = ReadTable();
+
+  auto frame = MakeFrame(kMaskedPrinter, u"LPT1:");
+  frametest::BoxCloser box;
+  EXPECT_EQ(frame->StartUp(), 0);
+  box.Join();
+  EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
+  EXPECT_EQ(box.text, L"Insufficient memory.");
+  EXPECT_FALSE(frame->m_hMapFile);
+  const tqe2e::InstanceTable after = ReadTable();
+  EXPECT_EQ(after.endMark, before.endMark);
+  ASSERT_EQ(after.records.size(), before.records.size());
+  for (std::size_t i = 0; i < after.records.size(); ++i) {
+    EXPECT_EQ(after.records[i].name, before.records[i].name);
+    EXPECT_EQ(after.records[i].windows, before.records[i].windows);
+  }
+  holder->DestroyWindow();
+}
+
+}  // namespace

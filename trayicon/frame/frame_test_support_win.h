@@ -1,0 +1,133 @@
+// What the frame's Wine tests share: frames for printers of the sample driver, the log's lines,
+// messages the frame posted to the test's thread, and message boxes closed from a helper thread.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/log.h"
+#include "base/text_util.h"
+#include "base/wide_text_win.h"
+#include "driver/driver_test_support_win.h"
+#include "e2e_window_win.h"
+#include "frame/main_frame_win.h"
+#include "kit_support_win.h"
+
+namespace frametest {
+
+inline std::wstring W(std::u16string_view text) {
+  return std::wstring(text.begin(), text.end());
+}
+
+// Collects the log's lines (without their line end) while it lives.
+class LogCapture final : public tq::LogSink {
+ public:
+  LogCapture() { tq::LogSetSink(this); }
+  ~LogCapture() override { tq::LogSetSink(nullptr); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  bool WriteLine(const std::string& payload) override {
+    lines.push_back(payload.substr(0, payload.size() - 1));
+    return true;
+  }
+  bool Has(const std::string& line) const {
+    for (const std::string& l : lines) {
+      if (l == line) {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+// A frame with its window, for a printer identity, as the application start-up makes it.
+inline std::unique_ptr<CMainFrame> MakeFrame(
+    std::u16string_view printer, std::u16string_view port, std::u16string_view model = u"KX-1000",
+    std::u16string_view driver = u"TOLVA KX Sample Driver") {
+  auto frame = std::make_unique<CMainFrame>(FrameServices{tqtest::RealProfileSources(), nullptr});
+  EXPECT_EQ(frame->Create(kFrameClassName, kFrameTitle, kFrameStyle, GetModuleHandleW(nullptr)), 1);
+  EXPECT_TRUE(frame->m_szPrinterName.Assign(printer));
+  EXPECT_TRUE(frame->m_szPortName.Assign(port));
+  EXPECT_TRUE(frame->m_szModelID.Assign(model));
+  EXPECT_TRUE(frame->m_szDriverName.Assign(driver));
+  return frame;
+}
+
+// Takes every message of MESSAGE posted to WINDOW out of the thread's queue; how many there were.
+inline int TakePosted(HWND window, UINT message) {
+  int count = 0;
+  MSG msg;
+  while (PeekMessageW(&msg, window, message, message, PM_REMOVE)) {
+    ++count;
+  }
+  return count;
+}
+
+// The quit message, when one was posted: its code, else -1.
+inline int TakeQuit() {
+  MSG msg;
+  int code = -1;
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    code = static_cast<int>(msg.wParam);
+  }
+  return code;
+}
+
+// Waits on a helper thread for a message box of this process, reads it and presses OK, so that
+// the operation under test (modal on the test's thread) returns.
+class BoxCloser {
+ public:
+  BoxCloser()
+      : thread_([this] {
+          tqe2e::MessageBoxText box;
+          if (tqe2e::WaitForMessageBox(GetCurrentProcessId(), 10000, box)) {
+            caption = box.caption;
+            text = box.text;
+            tqe2e::CloseMessageBoxWithOk(box.window);
+          }
+        }) {}
+  ~BoxCloser() { Join(); }
+  void Join() {
+    if (thread_.joinable()) {
+      thread_.join();
+    }
+  }
+  std::wstring caption;
+  std::wstring text;
+
+ private:
+  std::thread thread_;
+};
+
+// The sample driver and its printers for a test program; the monitoring targets, Run values and
+// tray settings the frames made are removed afterwards.
+inline void InstallKitPrinters(const std::vector<std::wstring>& printers) {
+  ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
+  for (const std::wstring& printer : printers) {
+    ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + printer + L"\" LPT1: KX-1000"));
+  }
+}
+
+inline void RemoveKitPrinters(const std::vector<std::wstring>& printers) {
+  for (const std::wstring& printer : printers) {
+    tqtest::RunKitInstall(L"remove \"" + printer + L"\"");
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TOLVA\\KVX3\\KVXData");
+}
+
+// A value of the printer's monitoring-target key.
+inline bool SetTargetNumber(const tq::Text260& targetKey, const wchar_t* name, DWORD value) {
+  return RegSetKeyValueW(HKEY_CURRENT_USER, tq::AsWide(targetKey.CStr()), name, REG_DWORD, &value,
+                         sizeof value) == ERROR_SUCCESS;
+}
+
+}  // namespace frametest

@@ -1,0 +1,59 @@
+// The frame's watch over its printer: the presence check with its clean-up, and the two one-shot
+// timers.
+#include "frame/main_frame_win.h"
+
+#include "base/log.h"
+#include "menu/presence_rules.h"
+#include "menu/presence_watch_win.h"
+
+namespace {
+
+class FrameWatchChecks final : public tq::WatchChecks {
+ public:
+  explicit FrameWatchChecks(CMainFrame& frame) : frame_(frame) {}
+  bool IsMasked() override { return IsPrinterMasked(frame_.m_szPrinterName.View()) == 1; }
+  bool CheckPresence() override { return frame_.ChkDelPrn() != 0; }
+
+ private:
+  CMainFrame& frame_;
+};
+
+}  // namespace
+
+int CMainFrame::ChkDelPrn() {
+  LogWrite(u"CMainFrame::ChkDelPrn : start");
+  LogWriteStr(u"PrinterName", m_szPrinterName.CStr());
+  LogWrite(u"enter : TV_OpenPrinter");
+  const bool opened = PrinterOpens(m_szPrinterName.View());
+  LogWrite(u"exit : TV_OpenPrinter");
+  LogWriteInt(u"result", opened ? 1 : 0);
+  if (opened) {
+    return 1;
+  }
+  if (m_nPrnTimer != 0) {
+    KillTimer(m_hWnd.Get(), m_nPrnTimer);
+    m_nPrnTimer = 0;
+  }
+  RemoveDeletedPrinter(m_szPrinterName.View(), m_szPortName.View());
+  return 0;
+}
+
+void CMainFrame::OnTimer(UINT_PTR timerId) {
+  const tq::WatchTimer timer = tq::ClassifyWatchTimer(timerId, m_nMaskTimer, m_nPrnTimer);
+  if (timer == tq::WatchTimer::kOther) {
+    return;
+  }
+  // Both timers are one-shot: stopped at the tick, started again when the instance goes on.
+  const bool mask = timer == tq::WatchTimer::kMask;
+  UINT_PTR& running = mask ? m_nMaskTimer : m_nPrnTimer;
+  LogWrite(mask ? u"CMainFrame::OnTimer : Mask check" : u"CMainFrame::OnTimer : Printer check");
+  KillTimer(m_hWnd.Get(), running);
+  running = 0;
+  FrameWatchChecks checks(*this);
+  if (tq::DecideWatchTick(timer, m_fIconInstall != 0, checks) == tq::WatchTick::kClose) {
+    PostMessageW(m_hWnd.Get(), WM_CLOSE, 0, 0);
+    return;
+  }
+  running = mask ? SetTimer(m_hWnd.Get(), TIMER_MASK_CHECK, MASK_CHECK_INTERVAL, nullptr)
+                 : SetTimer(m_hWnd.Get(), TIMER_PRINTER_CHECK, m_nPrnTimerElapse, nullptr);
+}

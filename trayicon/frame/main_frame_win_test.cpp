@@ -1,0 +1,183 @@
+// The frame's window and its message dispatch in Wine, with printers of the sample driver.
+#include <windows.h>
+
+#include "frame/main_frame_win.h"
+
+#include <gtest/gtest.h>
+
+#include "frame/frame_test_support_win.h"
+
+namespace {
+
+using frametest::LogCapture;
+using frametest::MakeFrame;
+
+constexpr char16_t kPrinter[] = u"TQ Frame Window Printer";
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { frametest::InstallKitPrinters({frametest::W(kPrinter)}); }
+  static void TearDownTestSuite() { frametest::RemoveKitPrinters({frametest::W(kPrinter)}); }
+  void TearDown() override { frametest::TakeQuit(); }
+};
+
+TEST_F(MainFrameTest, CreateMakesTheHiddenFrameWindow) {
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  const HWND window = frame->m_hWnd.Get();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(FindWindowW(L"TrayIconWClass", L"KVX3 TrayIcon"), window);
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  EXPECT_STREQ(className, L"TrayIconWClass");
+  EXPECT_FALSE(IsWindowVisible(window));
+  const LONG style = GetWindowLongW(window, GWL_STYLE);
+  EXPECT_EQ(style & (WS_MINIMIZE | WS_OVERLAPPEDWINDOW), WS_MINIMIZE | WS_OVERLAPPEDWINDOW);
+  EXPECT_EQ(CMainFrame::FromWindow(window), frame.get());
+  // A frame starts with every slot for the driver's entries free.
+  ASSERT_EQ(frame->m_nExMenu, EXMENU_COUNT);
+  for (int i = 0; i < EXMENU_COUNT; ++i) {
+    EXPECT_EQ(frame->m_pExMenu[i].nID, 0u);
+  }
+
+  // A second frame in the process registers nothing new and gets a window of its own.
+  auto second = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_NE(second->m_hWnd.Get(), nullptr);
+  EXPECT_NE(second->m_hWnd.Get(), window);
+  EXPECT_EQ(CMainFrame::FromWindow(second->m_hWnd.Get()), second.get());
+
+  // Deleting a frame destroys its window without reaching its handlers.
+  LogCapture log;
+  frame.reset();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(log.Has("WM_DESTROY"));
+  EXPECT_EQ(frametest::TakeQuit(), -1);
+}
+
+TEST_F(MainFrameTest, CommandsReachTheirHandlersOnly) {
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  struct Case {
+    WPARAM wParam;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {900, {"CMainFrame::OnStatusWindow"}},
+      {901, {"CMainFrame::OnPreferences"}},
+      {920, {"CMainFrame::OnAux : id : 920"}},
+      {999, {"CMainFrame::OnAux : id : 999"}},
+      // Only the low 16 bits name the command.
+      {MAKEWPARAM(950, 1), {"CMainFrame::OnAux : id : 950"}},
+      {919, {}},
+      {1000, {}},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, c.wParam, 0);
+    EXPECT_EQ(log.lines, c.lines) << c.wParam;
+  }
+}
+
+TEST_F(MainFrameTest, TrayClicksWithThePrinterThereAndGone) {
+  auto present = MakeFrame(kPrinter, u"LPT1:");
+  {
+    LogCapture log;
+    EXPECT_EQ(present->OnTrayNotify(0, 515), 0);
+    EXPECT_TRUE(log.Has("CMainFrame::ChkDelPrn : start"));
+    EXPECT_TRUE(log.Has("CMainFrame::OnStatusWindow"));
+  }
+  EXPECT_EQ(frametest::TakePosted(present->m_hWnd.Get(), WM_CLOSE), 0);
+  // Button messages other than the double click and the right button's press do nothing.
+  for (LPARAM mouse : {512, 513, 514, 517}) {
+    LogCapture log;
+    EXPECT_EQ(present->OnTrayNotify(0, mouse), 0);
+    EXPECT_TRUE(log.lines.empty()) << mouse;
+  }
+
+  auto gone = MakeFrame(u"TQ Frame Window Gone Printer", u"LPT1:");
+  for (LPARAM mouse : {515, 516}) {
+    LogCapture log;
+    EXPECT_EQ(gone->OnTrayNotify(0, mouse), 1) << mouse;
+    EXPECT_FALSE(log.Has("CMainFrame::OnStatusWindow"));
+    EXPECT_EQ(frametest::TakePosted(gone->m_hWnd.Get(), WM_CLOSE), 1) << mouse;
+  }
+
+  // Started to install the icon: no presence check, the status window opens.
+  gone->m_fIconInstall = 1;
+  LogCapture log;
+  EXPECT_EQ(gone->OnTrayNotify(0, 515), 0);
+  EXPECT_FALSE(log.Has("CMainFrame::ChkDelPrn : start"));
+  EXPECT_TRUE(log.Has("CMainFrame::OnStatusWindow"));
+  EXPECT_EQ(frametest::TakePosted(gone->m_hWnd.Get(), WM_CLOSE), 0);
+}
+
+TEST_F(MainFrameTest, CloseDestroysReleasesAndQuits) {
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(frame->StartUp(), 1);
+  const HWND window = frame->m_hWnd.Get();
+  LogCapture log;
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(frame->m_hWnd);
+  const std::vector<std::string> wanted = {"WM_CLOSE", "WM_DESTROY", "CMainFrame::CheckUtyCall",
+                                           "CUtyCall::CheckUtyCall", "CMainFrame::DestroyWindow"};
+  ASSERT_GE(log.lines.size(), wanted.size());
+  EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 5), wanted);
+  EXPECT_EQ(frame->m_nMaskTimer, 0u);
+  EXPECT_EQ(frame->m_nPrnTimer, 0u);
+  EXPECT_FALSE(frame->m_hMenu);
+  EXPECT_FALSE(frame->m_hMapFile);
+  EXPECT_EQ(frametest::TakeQuit(), 0);
+}
+
+TEST_F(MainFrameTest, DestroyWindowReleasesOnlyWhatExists) {
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  {
+    // After a start-up that never got going: nothing but the log line and the presence check.
+    LogCapture log;
+    EXPECT_EQ(frame->DestroyWindow(), 0);
+    const std::vector<std::string> wanted = {"CMainFrame::DestroyWindow",
+                                             "CMainFrame::ChkDelPrn : start",
+                                             "PrinterName : TQ Frame Window Printer",
+                                             "enter : TV_OpenPrinter",
+                                             "exit : TV_OpenPrinter",
+                                             "result : 1"};
+    EXPECT_EQ(log.lines, wanted);
+  }
+
+  ASSERT_EQ(frame->StartUp(), 1);
+  NOTIFYICONDATAW record = frame->m_nid;
+  const HMENU menu = frame->m_hMenu.Get();
+  ASSERT_TRUE(IsMenu(menu));
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon is in the notification area";
+  EXPECT_EQ(frame->DestroyWindow(), 0);
+  EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon is gone";
+  EXPECT_FALSE(IsMenu(menu));
+  EXPECT_EQ(frame->m_nMaskTimer, 0u);
+  EXPECT_EQ(frame->m_nPrnTimer, 0u);
+  EXPECT_FALSE(frame->m_hMapFile);
+  // A second release finds nothing left to release.
+  LogCapture log;
+  EXPECT_EQ(frame->DestroyWindow(), 0);
+  EXPECT_EQ(log.lines.size(), 6u);
+}
+
+TEST_F(MainFrameTest, IconComesBackWhenTheNotificationAreaIsMadeAnew) {
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(frame->StartUp(), 1);
+  NOTIFYICONDATAW record = frame->m_nid;
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &record));
+  const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
+  ASSERT_NE(taskbarCreated, 0u);
+  SendMessageW(frame->m_hWnd.Get(), taskbarCreated, 0, 0);
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &record));
+  frame->DestroyWindow();
+
+  // A frame whose icon was never added adds none.
+  auto bare = MakeFrame(kPrinter, u"LPT1:");
+  SendMessageW(bare->m_hWnd.Get(), taskbarCreated, 0, 0);
+  EXPECT_EQ(bare->m_nid.hWnd, nullptr);
+  NOTIFYICONDATAW probe = record;
+  probe.hWnd = bare->m_hWnd.Get();
+  EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
+}
+
+}  // namespace

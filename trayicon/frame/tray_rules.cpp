@@ -1,0 +1,40 @@
+#include "frame/tray_rules.h"
+
+namespace tq {
+
+namespace {
+
+constexpr std::int32_t kIconCount = 3;
+
+}  // namespace
+
+TrayAction DecideTrayClick(std::int64_t mouseMessage, bool iconInstall, TrayClickChecks& checks) {
+  if (mouseMessage != kTrayLeftDoubleClick && mouseMessage != kTrayRightButtonDown) {
+    return TrayAction::kNone;
+  }
+  if (!iconInstall && !checks.CheckPresence()) {
+    return TrayAction::kClosePrinterGone;
+  }
+  if (mouseMessage == kTrayLeftDoubleClick) {
+    return TrayAction::kStatusWindow;
+  }
+  return checks.CloseKeysHeld() ? TrayAction::kCloseByKeys : TrayAction::kPopupMenu;
+}
+
+int TrayNotifyResult(TrayAction action) {
+  return action == TrayAction::kClosePrinterGone ? 1 : 0;
+}
+
+CommandRoute RouteCommand(std::uint32_t commandId) {
+  CommandRoute route;
+  route.statusWindow = commandId == kCommandPrinterStatus;
+  route.preferences = commandId == kCommandMonitorPreferences;
+  route.extraEntry = commandId >= kCommandFirstExtraEntry && commandId <= kCommandLastExtraEntry;
+  return route;
+}
+
+int TrayIconSlot(std::int32_t selected) {
+  return selected >= 0 && selected < kIconCount ? selected : 0;
+}
+
+}  // namespace tq

@@ -1,0 +1,58 @@
+// The frame's decisions that do not need the system: what a mouse message on the tray icon leads
+// to, which handlers a menu command reaches, and which of the three icons a setting shows.
+#pragma once
+
+#include <cstdint>
+
+namespace tq {
+
+// Menu command identifiers.
+inline constexpr std::uint32_t kCommandPrinterStatus = 900;
+inline constexpr std::uint32_t kCommandMonitorPreferences = 901;
+inline constexpr std::uint32_t kCommandFirstExtraEntry = 920;
+inline constexpr std::uint32_t kCommandLastExtraEntry = 999;
+
+// Mouse messages the shell reports for the icon (the callback's lParam).
+inline constexpr std::int64_t kTrayLeftDoubleClick = 515;  // WM_LBUTTONDBLCLK
+inline constexpr std::int64_t kTrayRightButtonDown = 516;  // WM_RBUTTONDOWN
+
+// What a click may ask, in the order the rule asks it.
+class TrayClickChecks {
+ public:
+  virtual ~TrayClickChecks() = default;
+  // True when the printer exists; a printer that is gone has had its registrations removed.
+  virtual bool CheckPresence() = 0;
+  // Asked only when a right click is answered, after the frame's window was brought to the
+  // foreground: true when Ctrl, Shift and Space are all held.
+  virtual bool CloseKeysHeld() = 0;
+};
+
+enum class TrayAction {
+  kNone,
+  kStatusWindow,      // open the printer's status window
+  kClosePrinterGone,  // the printer was deleted: close the instance
+  kCloseByKeys,       // Ctrl+Shift+Space with a right click: close the instance
+  kPopupMenu,         // show the popup menu at the cursor
+};
+
+// A double click opens the status window and a right click the menu, each only while the printer
+// exists (not asked when the instance was started to install the icon); otherwise the instance
+// closes. A right click with Ctrl, Shift and Space held closes it instead of showing the menu.
+TrayAction DecideTrayClick(std::int64_t mouseMessage, bool iconInstall, TrayClickChecks& checks);
+
+// The tray handler's result: 1 when it closes the instance because the printer is gone, else 0.
+int TrayNotifyResult(TrayAction action);
+
+// The handlers a WM_COMMAND identifier reaches: 900 the status window, 901 the preferences, and
+// independently of those 920 to 999 the driver's extra entries.
+struct CommandRoute {
+  bool statusWindow = false;
+  bool preferences = false;
+  bool extraEntry = false;
+};
+CommandRoute RouteCommand(std::uint32_t commandId);
+
+// The icon shown for a "TrayIconSelected" value: 0, 1 and 2 as they are, anything else the first.
+int TrayIconSlot(std::int32_t selected);
+
+}  // namespace tq

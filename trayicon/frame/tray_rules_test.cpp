@@ -1,0 +1,100 @@
+#include "frame/tray_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Answers from the case and records which questions the rule asked, in order.
+class ScriptedClick final : public tq::TrayClickChecks {
+ public:
+  ScriptedClick(bool present, bool keys) : present_(present), keys_(keys) {}
+  bool CheckPresence() override {
+    asked += 'P';
+    return present_;
+  }
+  bool CloseKeysHeld() override {
+    asked += 'K';
+    return keys_;
+  }
+  std::string asked;
+
+ private:
+  bool present_;
+  bool keys_;
+};
+
+TEST(DecideTrayClick, ActionsAndTheQuestionsAsked) {
+  using tq::TrayAction;
+  struct Case {
+    std::int64_t message;
+    bool iconInstall;
+    bool present;
+    bool keys;
+    TrayAction want;
+    const char* asked;
+    int result;
+  };
+  const Case cases[] = {
+      {515, false, true, false, TrayAction::kStatusWindow, "P", 0},
+      // The keys matter only to a right click.
+      {515, false, true, true, TrayAction::kStatusWindow, "P", 0},
+      {515, false, false, false, TrayAction::kClosePrinterGone, "P", 1},
+      {515, true, false, false, TrayAction::kStatusWindow, "", 0},
+      {516, false, true, false, TrayAction::kPopupMenu, "PK", 0},
+      {516, false, true, true, TrayAction::kCloseByKeys, "PK", 0},
+      // A printer that is gone closes before the keys are read.
+      {516, false, false, true, TrayAction::kClosePrinterGone, "P", 1},
+      {516, true, false, false, TrayAction::kPopupMenu, "K", 0},
+      {516, true, false, true, TrayAction::kCloseByKeys, "K", 0},
+      // Other mouse messages: single clicks, button up, moves; nothing is asked.
+      {512, false, false, true, TrayAction::kNone, "", 0},
+      {513, false, false, true, TrayAction::kNone, "", 0},
+      {514, false, false, true, TrayAction::kNone, "", 0},
+      {517, false, false, true, TrayAction::kNone, "", 0},
+      {515 + (std::int64_t{1} << 32), false, true, false, TrayAction::kNone, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.message) + (c.iconInstall ? " install" : "") +
+                 (c.present ? " present" : " gone") + (c.keys ? " keys" : ""));
+    ScriptedClick checks(c.present, c.keys);
+    const TrayAction action = tq::DecideTrayClick(c.message, c.iconInstall, checks);
+    EXPECT_EQ(action, c.want);
+    EXPECT_EQ(checks.asked, c.asked);
+    EXPECT_EQ(tq::TrayNotifyResult(action), c.result);
+  }
+}
+
+TEST(RouteCommand, EachIdentifierReachesItsHandlersOnly) {
+  struct Case {
+    std::uint32_t id;
+    bool status;
+    bool preferences;
+    bool extra;
+  };
+  const Case cases[] = {
+      {900, true, false, false},   {901, false, true, false},  {920, false, false, true},
+      {998, false, false, true},   {999, false, false, true},  {919, false, false, false},
+      {1000, false, false, false}, {902, false, false, false}, {0, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const tq::CommandRoute route = tq::RouteCommand(c.id);
+    EXPECT_EQ(route.statusWindow, c.status) << c.id;
+    EXPECT_EQ(route.preferences, c.preferences) << c.id;
+    EXPECT_EQ(route.extraEntry, c.extra) << c.id;
+  }
+}
+
+TEST(TrayIconSlot, OutsideTheThreeIconsShowsTheFirst) {
+  struct Case {
+    std::int32_t selected;
+    int slot;
+  };
+  const Case cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}, {INT32_MIN, 0}, {INT32_MAX, 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(tq::TrayIconSlot(c.selected), c.slot) << c.selected;
+  }
+}
+
+}  // namespace

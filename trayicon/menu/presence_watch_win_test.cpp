@@ -1,0 +1,166 @@
+// The presence and mask tests against printers of the sample driver in Wine's spooler, and the
+// clean-up in Wine's registry and temporary folder.
+#include <windows.h>
+#include <winspool.h>
+
+#include "menu/presence_watch_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+#include "driver/monitoring_targets_win.h"
+#include "kit_support_win.h"
+#include "menu/run_entry.h"
+
+namespace {
+
+constexpr wchar_t kPrinter[] = L"TQ Watch Printer";
+constexpr char16_t kPrinter16[] = u"TQ Watch Printer";
+// A printer that never gets the value.
+constexpr wchar_t kPlainPrinter[] = L"TQ Watch Plain";
+
+// Writes the printer's data value "KVXSetting" as the printer software would (any type). Wine's
+// spooler cannot delete printer data, so a case overwrites the one before.
+bool SetMaskData(DWORD type, const void* data, DWORD size) {
+  tq::UniquePrinter printer;
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+  if (!OpenPrinterW(const_cast<wchar_t*>(kPrinter), printer.Put(), &defaults)) {
+    return false;
+  }
+  return SetPrinterDataW(printer.Get(), const_cast<wchar_t*>(L"KVXSetting"), type,
+                         static_cast<BYTE*>(const_cast<void*>(data)), size) == ERROR_SUCCESS;
+}
+
+class PresenceWatchTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
+    for (const wchar_t* printer : {kPrinter, kPlainPrinter}) {
+      ASSERT_TRUE(
+          tqtest::RunKitInstall(L"printer \"" + std::wstring(printer) + L"\" LPT1: KX-1000"));
+    }
+  }
+  static void TearDownTestSuite() {
+    for (const wchar_t* printer : {kPrinter, kPlainPrinter}) {
+      tqtest::RunKitInstall(L"remove \"" + std::wstring(printer) + L"\"");
+    }
+  }
+};
+
+TEST_F(PresenceWatchTest, PrinterOpens) {
+  EXPECT_TRUE(PrinterOpens(kPrinter16));
+  EXPECT_TRUE(PrinterOpens(u"tq watch PRINTER"));
+  EXPECT_FALSE(PrinterOpens(u"TQ Watch No Such Printer"));
+  EXPECT_FALSE(PrinterOpens(u"LPT1:"));
+}
+
+TEST_F(PresenceWatchTest, MaskedWhenKvxSettingReadsAsOne) {
+  struct Case {
+    const char* what;
+    DWORD type;
+    std::vector<BYTE> data;
+    int masked;
+  };
+  const Case cases[] = {
+      {"1", REG_DWORD, {1, 0, 0, 0}, 1},
+      {"0", REG_DWORD, {0, 0, 0, 0}, 0},
+      {"2", REG_DWORD, {2, 0, 0, 0}, 0},
+      {"1 in a value of another type", REG_BINARY, {1, 0, 0, 0}, 1},
+      // More than 4 bytes cannot be read into the 4-byte buffer.
+      {"1 in 8 bytes", REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0}, 0},
+      {"1 in one byte", REG_BINARY, {1}, 1},
+  };
+  EXPECT_EQ(IsPrinterMasked(tq::AsU16(kPlainPrinter)), 0) << "no KVXSetting";
+  for (const Case& c : cases) {
+    ASSERT_TRUE(SetMaskData(c.type, c.data.data(), static_cast<DWORD>(c.data.size()))) << c.what;
+    EXPECT_EQ(IsPrinterMasked(kPrinter16), c.masked) << c.what;
+  }
+  // A printer that does not open counts as masked; no name is never masked.
+  EXPECT_EQ(IsPrinterMasked(u"TQ Watch No Such Printer"), 1);
+  EXPECT_EQ(IsPrinterMasked(u""), 0);
+}
+
+// What a deleted printer leaves behind: a Run value, the command file it names, and a target key.
+class Registrations {
+ public:
+  Registrations(const std::wstring& entry, bool network) : entry_(entry) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    wchar_t path[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH + 1, folder);
+    GetTempFileNameW(folder, L"TQC", 0, path);
+    file_ = path;
+    const std::wstring data = L"\"C:\\TOLVA\\KVX3\\trayicon.exe\" /FU \"" + file_ + L"\"";
+    RegSetKeyValueW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), entry.c_str(), REG_SZ,
+                    data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    made_ = CreateTargetKey(tq::AsU16(entry.c_str()), network, target_) == 0;
+  }
+  ~Registrations() {
+    DeleteFileW(file_.c_str());
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), entry_.c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, TargetW().c_str());
+  }
+  bool Made() const { return made_ && FileThere() && RunValueThere() && TargetThere(); }
+  bool FileThere() const { return GetFileAttributesW(file_.c_str()) != INVALID_FILE_ATTRIBUTES; }
+  bool RunValueThere() const {
+    return RegGetValueW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), entry_.c_str(), RRF_RT_ANY,
+                        nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+  }
+  bool TargetThere() const {
+    tq::UniqueKey key;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, TargetW().c_str(), 0, KEY_READ, key.Put()) ==
+           ERROR_SUCCESS;
+  }
+  std::wstring TargetW() const { return tq::AsWide(target_.CStr()); }
+
+ private:
+  std::wstring entry_;
+  std::wstring file_;
+  tq::Text260 target_;
+  bool made_ = false;
+};
+
+TEST_F(PresenceWatchTest, RemoveDeletedPrinterTakesRunValueFileAndTarget) {
+  Registrations gone(L"TQ Watch Gone", false);
+  Registrations other(L"TQ Watch Other", false);
+  ASSERT_TRUE(gone.Made());
+  ASSERT_TRUE(other.Made());
+  RemoveDeletedPrinter(u"TQ Watch Gone", u"LPT1:");
+  EXPECT_FALSE(gone.FileThere());
+  EXPECT_FALSE(gone.RunValueThere());
+  EXPECT_FALSE(gone.TargetThere());
+  EXPECT_TRUE(other.Made());
+}
+
+TEST_F(PresenceWatchTest, RemoveDeletedPrinterByPortUsesTheNetworkTarget) {
+  Registrations local(L"TQ Watch Port:", false);
+  Registrations network(L"TQ Watch Port:", true);
+  ASSERT_TRUE(network.Made());
+  ASSERT_TRUE(local.TargetThere());
+  RemoveDeletedPrinter(u"", u"TQ Watch Port:");
+  EXPECT_FALSE(network.RunValueThere());
+  EXPECT_FALSE(network.FileThere());
+  EXPECT_FALSE(network.TargetThere());
+  // The local target of the same name is not the port's.
+  EXPECT_TRUE(local.TargetThere());
+}
+
+TEST_F(PresenceWatchTest, RemoveDeletedPrinterLeavesATargetWithSubkeys) {
+  Registrations gone(L"TQ Watch Nested", false);
+  ASSERT_TRUE(gone.Made());
+  tq::UniqueKey sub;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (gone.TargetW() + L"\\Extra").c_str(), 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, sub.Put(), nullptr),
+            ERROR_SUCCESS);
+  sub.Reset();
+  RemoveDeletedPrinter(u"TQ Watch Nested", u"");
+  EXPECT_FALSE(gone.RunValueThere());
+  EXPECT_FALSE(gone.FileThere());
+  EXPECT_TRUE(gone.TargetThere());
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <windows.h>
+
+#include "menu/run_key_win.h"
+
+#include <string>
+
+#include "base/log.h"
+#include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+#include "driver/file_exists_win.h"
+#include "menu/run_entry.h"
+
+namespace {
+
+// DeleteStartupReg reads names and data of up to 255 characters and a terminator.
+constexpr DWORD kEnumCharacters = 256;
+// DelOldIconRegFile reads 260 bytes of data: 129 characters and the terminator.
+constexpr DWORD kEntryDataBytes = 260;
+
+bool OpenRunKey(tq::UniqueKey& key) {
+  return RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), 0, KEY_ALL_ACCESS,
+                       key.Put()) == ERROR_SUCCESS;
+}
+
+// Data that the registry may hand over without its terminator.
+std::u16string_view TextOf(const wchar_t* data, DWORD byteCount) {
+  const std::u16string_view all(tq::AsU16(data), byteCount / sizeof(wchar_t));
+  return all.substr(0, all.find(u'\0'));
+}
+
+}  // namespace
+
+void DeleteStartupReg(std::u16string_view printerName, std::u16string_view cmdFilePath) {
+  LogWrite(u"CTrayIconApp::DeleteStartupReg");
+  tq::UniqueKey key;
+  if (!OpenRunKey(key)) {
+    return;
+  }
+  if (!printerName.empty()) {
+    RegDeleteValueW(key.Get(), tq::AsWide(std::u16string(printerName)));
+    return;
+  }
+  if (cmdFilePath.empty()) {
+    return;
+  }
+  for (DWORD index = 0;; ++index) {
+    wchar_t name[kEnumCharacters] = {};
+    DWORD nameLength = kEnumCharacters;
+    wchar_t data[kEnumCharacters] = {};
+    DWORD dataSize = sizeof data;
+    if (RegEnumValueW(key.Get(), index, name, &nameLength, nullptr, nullptr,
+                      reinterpret_cast<BYTE*>(data), &dataSize) != ERROR_SUCCESS) {
+      return;
+    }
+    const std::u16string_view text = TextOf(data, dataSize);
+    if (text.empty()) {
+      return;
+    }
+    if (text.find(cmdFilePath) != std::u16string_view::npos) {
+      RegDeleteValueW(key.Get(), name);
+      return;
+    }
+  }
+}
+
+void DelOldIconRegFile(std::u16string_view entryName) {
+  LogWrite(u"CTrayIconApp::DelOldIconRegFile");
+  const std::u16string entry(entryName);
+  LogWriteStr(u"SubKey", tq::kRunKeyPath);
+  LogWriteStr(u"Entry", entry.c_str());
+  tq::UniqueKey key;
+  if (RegCreateKeyExW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), 0, nullptr,
+                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Put(),
+                      nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  wchar_t data[kEntryDataBytes / sizeof(wchar_t)] = {};
+  DWORD dataSize = kEntryDataBytes;
+  std::u16string param;
+  if (RegQueryValueExW(key.Get(), tq::AsWide(entry), nullptr, nullptr,
+                       reinterpret_cast<BYTE*>(data), &dataSize) == ERROR_SUCCESS) {
+    param = TextOf(data, dataSize);
+  }
+  LogWriteStr(u"csParam\n", param.c_str());
+  const std::u16string path(tq::CommandFileOfRunValue(param));
+  if (path.empty()) {
+    return;
+  }
+  LogWriteStr(u"Path", path.c_str());
+  if (IsFileExist(path)) {
+    DeleteFileW(tq::AsWide(path));
+  }
+}
+
+void DeleteRunValue(std::u16string_view entryName) {
+  tq::UniqueKey key;
+  if (OpenRunKey(key)) {
+    RegDeleteValueW(key.Get(), tq::AsWide(std::u16string(entryName)));
+  }
+}
