@@ -1,0 +1,24 @@
+// Wine's notification area as a person sees it: its "Wine System Tray" window holds one child
+// window per icon, in the order the icons were added, which is where a click on an icon lands.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+namespace tqe2e {
+
+// The icon windows shown in Wine's tray, left to right; empty when there is no tray.
+std::vector<HWND> TrayIconWindows();
+
+// Waits up to TIMEOUT_MS until the tray shows COUNT icons; true when it does.
+bool WaitForTrayIconCount(std::size_t count, DWORD timeoutMs);
+
+// Asks the shell whether it holds the icon ID of OWNER (a window of any process): an empty change
+// of the icon succeeds only for an icon it holds.
+bool ShellHasIcon(HWND owner, UINT id = 0);
+
+// The screen position of an icon window's centre.
+POINT CentreOf(HWND window);
+
+}  // namespace tqe2e

@@ -1,0 +1,294 @@
+// What the end-to-end tests of running instances share: the tray program and the kit's installer
+// as processes, printers of the sample driver, the printers' autostarts, the instances' log lines
+// and the end of every instance a test started, by its process id.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/fixed_text.h"
+#include "base/log_file_win.h"
+#include "base/text_util.h"
+#include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+#include "driver/monitoring_targets_win.h"
+#include "e2e_process_win.h"
+#include "e2e_table_win.h"
+#include "e2e_tray_win.h"
+#include "e2e_window_win.h"
+#include "frame/main_frame_win.h"
+#include "kit_support_win.h"
+#include "menu/run_entry.h"
+
+namespace traye2e {
+
+inline constexpr wchar_t kRunKey[] = L"software\\Microsoft\\Windows\\CurrentVersion\\Run";
+inline constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
+// A start-up waits up to 1.6 s and a close up to 2 s for Wine's tray; Wine starts a process in
+// about 0.2 s once its server runs, slower when many start at once.
+inline constexpr DWORD kStartTimeoutMs = 30000;
+inline constexpr DWORD kEndTimeoutMs = 15000;
+
+inline std::wstring TrayIconExe() {
+  wchar_t buffer[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableW(L"TQ_TRAYICON_EXE", buffer, MAX_PATH);
+  return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
+}
+
+inline std::wstring Quoted(const std::wstring& text) {
+  return L"\"" + text + L"\"";
+}
+
+inline std::string Narrow(const std::wstring& text) {
+  return tq::ToUtf8(tq::AsU16View(text.c_str()));
+}
+
+// Polls READY every 50 ms for up to TIMEOUT_MS.
+template <typename Ready>
+bool WaitUntil(DWORD timeoutMs, Ready ready) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!ready()) {
+    if (std::chrono::steady_clock::now() >= end) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+inline long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+
+// The tray program with ARGUMENTS.
+inline tqe2e::Process StartTray(const std::wstring& arguments) {
+  return tqe2e::StartProcess(Quoted(TrayIconExe()) + L" " + arguments);
+}
+
+// An instance another program started, by its process id.
+inline tqe2e::Process AdoptProcess(DWORD processId) {
+  return tqe2e::Process(tq::UniqueKernelHandle(OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId)),
+                        processId);
+}
+
+inline HWND FrameOf(DWORD processId, DWORD timeoutMs = kStartTimeoutMs) {
+  return tqe2e::WaitForTopLevelWindow(kFrameClassName, kFrameTitle, processId, timeoutMs);
+}
+
+// Closes an instance as the printer software does, through its frame window, and waits for its
+// end; one that does not end is killed. True when it ended by itself.
+inline bool EndInstance(tqe2e::Process& process) {
+  if (!process.Running()) {
+    return true;
+  }
+  const HWND frame = FrameOf(process.Id(), 0);
+  if (frame != nullptr && PostMessageW(frame, WM_CLOSE, 0, 0) &&
+      process.WaitForExit(kEndTimeoutMs)) {
+    return true;
+  }
+  process.Kill();
+  return false;
+}
+
+// Runs COMMAND_LINE, waits for it and keeps what it wrote to its standard output.
+inline bool RunCapture(const std::wstring& commandLine, std::string& output, DWORD& exitCode) {
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) {
+    return false;
+  }
+  tq::UniqueKernelHandle reader(readEnd);
+  tq::UniqueKernelHandle writer(writeEnd);
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writeEnd;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+  line.push_back(L'\0');
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &info)) {
+    return false;
+  }
+  tq::UniqueKernelHandle process(info.hProcess);
+  tq::UniqueKernelHandle thread(info.hThread);
+  writer.Reset();
+  // Programs it starts may hold the pipe's other end (Wine passes standard handles on), so the
+  // output is what is there once it has ended.
+  WaitForSingleObject(info.hProcess, 60000);
+  output.clear();
+  char buffer[4096];
+  DWORD available = 0;
+  DWORD read = 0;
+  while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+         ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    output.append(buffer, read);
+  }
+  GetExitCodeProcess(info.hProcess, &exitCode);
+  return true;
+}
+
+// The log's lines of one process (they begin with its id as "%04X;"), without id and time.
+inline std::vector<std::string> LogLinesOf(DWORD processId) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%04lX;", static_cast<unsigned long>(processId));
+  std::ifstream in(tq::AsWide(tq::ChooseLogPath().CStr()), std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    if (line.rfind(prefix, 0) == 0) {
+      const std::size_t payload = line.find("; ", std::strlen(prefix));
+      lines.push_back(payload == std::string::npos ? line : line.substr(payload + 2));
+    }
+  }
+  return lines;
+}
+
+inline bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
+  for (const std::string& line : lines) {
+    if (line == wanted) {
+      return true;
+    }
+  }
+  return false;
+}
+
+inline bool WaitForLogLine(DWORD processId, const std::string& wanted, DWORD timeoutMs) {
+  return WaitUntil(timeoutMs, [&] { return HasLine(LogLinesOf(processId), wanted); });
+}
+
+// The Run-key value of NAME under HKEY_CURRENT_USER; false when there is none.
+inline bool ReadRunValue(const std::wstring& name, std::wstring& data) {
+  wchar_t buffer[1024] = {};
+  DWORD size = sizeof buffer;
+  if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), RRF_RT_REG_SZ, nullptr, buffer,
+                   &size) != ERROR_SUCCESS) {
+    return false;
+  }
+  data = buffer;
+  return true;
+}
+
+inline bool FileExists(const std::wstring& path) {
+  return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The printer's monitoring-target key under HKEY_CURRENT_USER; empty when it has none.
+inline std::wstring TargetKeyOf(const std::wstring& printer) {
+  tq::Text260 path;
+  if (FindTargetKey(tq::AsU16View(printer.c_str()), false, path) != 0) {
+    return {};
+  }
+  return tq::AsWide(path.CStr());
+}
+
+inline bool SetTargetNumber(const std::wstring& printer, const wchar_t* name, DWORD value) {
+  const std::wstring key = TargetKeyOf(printer);
+  return !key.empty() && RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_DWORD, &value,
+                                         sizeof value) == ERROR_SUCCESS;
+}
+
+inline bool ReadTargetNumber(const std::wstring& printer, const wchar_t* name, DWORD& value) {
+  const std::wstring key = TargetKeyOf(printer);
+  DWORD size = sizeof value;
+  return !key.empty() && RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name, RRF_RT_REG_DWORD,
+                                      nullptr, &value, &size) == ERROR_SUCCESS;
+}
+
+// The records of the default table; false when no instance holds it.
+inline bool ReadTable(tqe2e::InstanceTable& table) {
+  return tqe2e::ReadInstanceTable(tqe2e::kDefaultTableName, table);
+}
+
+// A printer of the sample driver for one test, removed with its autostart afterwards.
+class KitPrinter {
+ public:
+  explicit KitPrinter(std::wstring name) : name_(std::move(name)) {
+    EXPECT_TRUE(tqtest::RunKitInstall(L"printer " + Quoted(name_) + L" LPT1: KX-1000"))
+        << Narrow(name_);
+  }
+  ~KitPrinter() {
+    if (present_) {
+      tqtest::RunKitInstall(L"remove " + Quoted(name_));
+    } else {
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, name_.c_str());
+    }
+    const std::wstring target = TargetKeyOf(name_);
+    if (!target.empty()) {
+      RegDeleteTreeW(HKEY_CURRENT_USER, target.c_str());
+    }
+  }
+  KitPrinter(const KitPrinter&) = delete;
+  KitPrinter& operator=(const KitPrinter&) = delete;
+
+  const std::wstring& Name() const { return name_; }
+  // The autostart the printer software writes: a command file and the Run-key value.
+  bool WriteAutostart() const { return tqtest::RunKitInstall(L"autostart " + Quoted(name_)); }
+  bool Mask() const { return tqtest::RunKitInstall(L"mask " + Quoted(name_) + L" 1"); }
+  // Deletes the printer through the spooler alone, as a user does; its autostart stays.
+  bool DeleteFromSpooler() {
+    tq::UniquePrinter printer;
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+    present_ = !(OpenPrinterW(const_cast<wchar_t*>(name_.c_str()), printer.Put(), &defaults) &&
+                 DeletePrinter(printer.Get()));
+    return !present_;
+  }
+  // Starts the instance as a logon does, from the printer's Run-key value.
+  tqe2e::Process StartFromRunValue() const {
+    std::wstring line;
+    EXPECT_TRUE(ReadRunValue(name_, line)) << Narrow(name_);
+    return tqe2e::StartProcess(line);
+  }
+  std::wstring RunValueFile() const {
+    std::wstring line;
+    ReadRunValue(name_, line);
+    return std::wstring(
+        tq::AsWide(std::u16string(tq::CommandFileOfRunValue(tq::AsU16View(line.c_str()))).c_str()));
+  }
+
+ private:
+  std::wstring name_;
+  bool present_ = true;
+};
+
+// The sample driver, the log switched on, and no Run-key value of other tests.
+class TrayE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_FALSE(TrayIconExe().empty()) << "TQ_TRAYICON_EXE is not set";
+    ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
+    const DWORD on = 1;
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, kKvxKey, L"TQDBG", REG_DWORD, &on, sizeof on),
+              ERROR_SUCCESS);
+    RegDeleteTreeW(HKEY_CURRENT_USER, kRunKey);
+  }
+  static void TearDownTestSuite() {
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kKvxKey, L"TQDBG");
+    DeleteFileW(tq::AsWide(tq::ChooseLogPath().CStr()));
+  }
+  void SetUp() override {
+    ASSERT_EQ(FindWindowW(kFrameClassName, kFrameTitle), nullptr) << "an instance still runs";
+    baseIcons_ = tqe2e::TrayIconWindows().size();
+  }
+  std::size_t baseIcons_ = 0;
+};
+
+}  // namespace traye2e
