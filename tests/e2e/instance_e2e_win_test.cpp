@@ -159,6 +159,13 @@ TEST_F(InstanceE2E, KilledInstanceIsTakenOverSilently) {
   TableHolder holder;
   ASSERT_TRUE(holder);
   ASSERT_TRUE(killed.Kill());
+  // The dead instance's icon goes as the shell drops icons of windows that are gone, so that it
+  // does not stay for the tests after this one.
+  NOTIFYICONDATAW stale = {};
+  stale.cbSize = sizeof stale;
+  stale.hWnd = dead;
+  Shell_NotifyIconW(NIM_DELETE, &stale);
+  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
 
   tqe2e::Process next = StartTray(arguments);
   const HWND frame = FrameOf(next.Id());
@@ -173,6 +180,7 @@ TEST_F(InstanceE2E, KilledInstanceIsTakenOverSilently) {
   ASSERT_EQ(table.records.size(), 1u);
   EXPECT_EQ(table.records[0].windows[2], ValueOf(frame));
   EXPECT_TRUE(EndInstance(next));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
 }
 
 TEST_F(InstanceE2E, FullTableShowsInsufficientMemoryAndStaysAsItWas) {
