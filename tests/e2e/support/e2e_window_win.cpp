@@ -289,6 +289,9 @@ bool ReadPopupMenu(HWND popup, std::vector<MenuItem>& items, std::wstring& error
     item.state = read.state;
     item.data = static_cast<ULONG_PTR>(read.data);
     item.text = read.text;
+    if (read.placed != 0) {
+      item.place = RECT{read.left, read.top, read.right, read.bottom};
+    }
     items.push_back(std::move(item));
   }
   return true;

@@ -33,6 +33,7 @@ struct MenuItem {
   UINT state = 0;  // MFS_*
   ULONG_PTR data = 0;
   std::wstring text;  // empty for separators and owner-drawn items
+  RECT place = {};    // on the screen while the menu is shown; empty otherwise
 };
 
 // Waits for a visible popup menu window (class "#32768") of PROCESS_ID.

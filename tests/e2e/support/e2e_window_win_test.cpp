@@ -102,6 +102,21 @@ TEST(E2EWindow, OpensReadsAndClosesThePopupMenuOfAnotherProcess) {
     EXPECT_EQ(items[i].data, expected[i].data);
     EXPECT_EQ(items[i].text, expected[i].text);
   }
+  // The menu was opened at 120, 120: every item has its place in the popup window, in order.
+  RECT window = {};
+  ASSERT_TRUE(GetWindowRect(popup, &window));
+  LONG below = 120;
+  for (size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RECT& place = items[i].place;
+    EXPECT_GE(place.top, below);
+    EXPECT_GE(place.left, window.left);
+    EXPECT_LE(place.right, window.right);
+    EXPECT_LE(place.bottom, window.bottom);
+    EXPECT_LT(place.left, place.right);
+    below = place.bottom;
+  }
+  EXPECT_GT(items[0].place.bottom, items[0].place.top) << "a text item has a height";
 
   // Read a second time: the probe was unloaded and loads again.
   std::vector<MenuItem> again;

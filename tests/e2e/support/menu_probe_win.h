@@ -21,6 +21,11 @@ struct MenuProbeItem {
   std::uint32_t type;
   std::uint32_t state;
   std::uint64_t data;
+  std::uint32_t placed;  // 1 when the item's place on the screen below was had
+  std::int32_t left;
+  std::int32_t top;
+  std::int32_t right;
+  std::int32_t bottom;
   wchar_t text[kProbeTextLength];
 };
 
@@ -46,6 +51,13 @@ inline void ReadMenuItems(MenuProbeRequest& request) {
     item.type = info.fType;
     item.state = info.fState;
     item.data = info.dwItemData;
+    // Only a menu on the screen has places; its popup window maps them to screen coordinates.
+    RECT place = {};
+    item.placed = GetMenuItemRect(nullptr, menu, static_cast<UINT>(i), &place) ? 1 : 0;
+    item.left = place.left;
+    item.top = place.top;
+    item.right = place.right;
+    item.bottom = place.bottom;
     item.text[kProbeTextLength - 1] = L'\0';
   }
 }
