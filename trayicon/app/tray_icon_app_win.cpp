@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "frame/main_frame_win.h"
 #include "menu/run_key_win.h"
+#include "setupdata/spooler_driver_info_win.h"
 
 namespace {
 
@@ -50,7 +51,9 @@ int CTrayIconApp::InitInstance(const char16_t* cmdLine, HINSTANCE instance) {
   // The frame lives in the process-wide state from here on; the entry point deletes it.
   tq::AppState& state = services_.state;
   const CAddOn* addOn = state.addOnActive != 0 ? state.addOn.Get() : nullptr;
-  CMainFrame* frame = new (std::nothrow) CMainFrame(FrameServices{services_.profile, addOn});
+  // A menu build reads the setup data once, through the same system and spooler.
+  CMainFrame* frame = new (std::nothrow) CMainFrame(
+      FrameServices{services_.profile, addOn, &services_.system, &tq::SpoolerDriverInfo()});
   if (frame == nullptr) {
     return 0;
   }

@@ -282,12 +282,6 @@ int CMainFrame::DisableIconReg() {
              : 0;
 }
 
-int CMainFrame::AddExMenu(HMENU) {
-  // The driver's entries are not appended yet: the popup holds the resource module's items.
-  LogWrite(u"CMainFrame::AddExMenu");
-  return 1;
-}
-
 void CMainFrame::ReleaseModules() {
   m_hResDll.Reset();
   if (m_hBmpDll && m_fBmpDllLoaded == 1) {

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/driver_test_support_win.h"
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
 #include "kit_support_win.h"
+#include "setupdata/spooler_driver_info_win.h"
 
 namespace frametest {
 
@@ -53,7 +55,8 @@ class LogCapture final : public tq::LogSink {
 inline std::unique_ptr<CMainFrame> MakeFrame(
     std::u16string_view printer, std::u16string_view port, std::u16string_view model = u"KX-1000",
     std::u16string_view driver = u"TOLVA KX Sample Driver") {
-  auto frame = std::make_unique<CMainFrame>(FrameServices{tqtest::RealProfileSources(), nullptr});
+  auto frame = std::make_unique<CMainFrame>(FrameServices{
+      tqtest::RealProfileSources(), nullptr, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});
   EXPECT_EQ(frame->Create(kFrameClassName, kFrameTitle, kFrameStyle, GetModuleHandleW(nullptr)), 1);
   EXPECT_TRUE(frame->m_szPrinterName.Assign(printer));
   EXPECT_TRUE(frame->m_szPortName.Assign(port));

@@ -63,7 +63,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 }
 
 CMainFrame::CMainFrame(const FrameServices& services)
-    : profile_(services.profile), addOn_(services.addOn) {
+    : profile_(services.profile),
+      addOn_(services.addOn),
+      system_(services.system),
+      spooler_(services.spooler) {
   // Without its slot table the frame still runs, only without the driver's entries.
   m_pExMenu.reset(new (std::nothrow) ExMenuItem[EXMENU_COUNT]);
   m_nExMenu = m_pExMenu ? EXMENU_COUNT : 0;
@@ -151,25 +154,6 @@ void CMainFrame::OnCommand(WPARAM wParam) {
     OnUniAux(commandId);
   }
 }
-
-// The launcher of the status and preferences windows and the driver's entries come with the
-// menu's commands; until then the handlers only log that they were reached.
-void CMainFrame::OnStatusWindow() {
-  LogWrite(u"CMainFrame::OnStatusWindow");
-}
-
-void CMainFrame::OnPreferences() {
-  LogWrite(u"CMainFrame::OnPreferences");
-}
-
-void CMainFrame::OnUniAux(UINT commandId) {
-  LogWriteInt(u"CMainFrame::OnAux : id", commandId);
-}
-
-// No item of the menu is owner-drawn until the driver's entries are appended.
-void CMainFrame::OnDrawItem(UINT, DRAWITEMSTRUCT*) {}
-
-void CMainFrame::OnMeasureItem(UINT, MEASUREITEMSTRUCT*) {}
 
 void CMainFrame::OnClose() {
   // The default processing destroys the window, which brings WM_DESTROY.

@@ -13,8 +13,11 @@
 
 #include "base/fixed_text.h"
 #include "base/unique_handle_win.h"
+#include "base/system_info.h"
 #include "driver/profile_sources.h"
 #include "frame/tray_rules.h"
+#include "setupdata/driver_info_source.h"
+#include "setupdata/setup_data_question.h"
 #include "menu/uty_call_win.h"
 
 class CAddOn;
@@ -72,6 +75,10 @@ struct FrameServices {
   const tq::ProfileSources& profile;
   // The driver's add-on while its module is loaded, else null.
   const CAddOn* addOn;
+  // The system and the spooler behind the setup-data question: with both, a menu build reads the
+  // setup data once for all its questions; without them it asks each question afresh.
+  const tq::SystemInfo* system = nullptr;
+  const tq::DriverInfoSource* spooler = nullptr;
 };
 
 // The frame's window, destroyed with the frame unless the window is gone already.
@@ -109,8 +116,27 @@ class CMainFrame {
   int LoadResDll(std::u16string_view path);
   int SetTrayIcon(int iconIndex, bool add);
   int DisableIconReg();
-  // Appends the driver's entries to the popup menu; 1 when all were processed.
+  // Menu building (frame_menu_win.cpp). Appends the driver's entries to the popup menu; 1 when
+  // all were processed, 0 when it stopped early (the items appended so far stay).
   int AddExMenu(HMENU popup);
+  // The companion program's file name in upper case (possibly empty); 0 when there is none.
+  int GetDepExeName(tq::Text260& name);
+  // Whether entry ID is the ink-order entry: its parameter names the companion program and "MENU".
+  bool IsInkOrderMenu(UINT id, std::u16string_view companionName);
+  // Whether the ink-order URL key exists, opened directly or through the driver's add-on.
+  bool IsEnableInkOrder();
+  // The update program's file name in upper case and, when FOLDER is given, its drive and
+  // directory; 0 when the setup data names none or a result does not fit.
+  int GetDriverUpdateExeName(tq::Text260& name, tq::Text260* folder);
+  // Whether entry ID's parameter names the update program (letter case aside).
+  bool IsDriverUpdateMenu(UINT id, std::u16string_view updateName);
+  bool IsDriverUpdateItem(UINT id);
+
+  // Launching (frame_commands_win.cpp): starts the launcher LAUNCHER_PATH with a command file
+  // naming the printer; 1 when it started.
+  int StartKVXExe(std::u16string_view launcherPath, bool preferences);
+  // Starts a process from a whole command line without waiting for it; non-zero when it started.
+  int StartExe(std::u16string_view cmdLine);
 
   // Presence watch (frame_watch_win.cpp): 1 while the printer exists; 0 after its clean-up.
   int ChkDelPrn();
@@ -176,8 +202,21 @@ class CMainFrame {
  private:
   void ShowPopupMenu();
   void ReleaseModules();
+  // The setup-data question of the moment: the menu build's one read while it runs, else the
+  // question asked afresh.
+  const tq::SetupDataQuestion& SetupData() const;
+  // The parameter of entry ID, from the setup data.
+  std::u16string EntryParameter(UINT id) const;
+  void OpenLauncher(bool preferences);
+  // Takes the port the spooler reports for the printer; false when it does not fit.
+  bool RefreshPortName();
+  void RunDriverUpdate(std::u16string_view param, const tq::Text260& folder);
+  void StartProgramEntry(std::u16string_view param);
 
   const tq::ProfileSources& profile_;
   const CAddOn* addOn_;
+  const tq::SystemInfo* system_;
+  const tq::DriverInfoSource* spooler_;
+  const tq::SetupDataQuestion* menuBuildQuestion_ = nullptr;
   UINT m_uTaskbarCreated = 0;
 };

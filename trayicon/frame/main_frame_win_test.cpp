@@ -16,7 +16,11 @@ constexpr char16_t kPrinter[] = u"TQ Frame Window Printer";
 
 class MainFrameTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { frametest::InstallKitPrinters({frametest::W(kPrinter)}); }
+  static void SetUpTestSuite() {
+    frametest::InstallKitPrinters({frametest::W(kPrinter)});
+    // The status and preferences commands start the kit's launcher: its window closes by itself.
+    SetEnvironmentVariableW(L"TQKIT_LAUNCHER_CLOSE_MS", L"100");
+  }
   static void TearDownTestSuite() { frametest::RemoveKitPrinters({frametest::W(kPrinter)}); }
   void TearDown() override { frametest::TakeQuit(); }
 };
@@ -57,22 +61,34 @@ TEST_F(MainFrameTest, CommandsReachTheirHandlersOnly) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   struct Case {
     WPARAM wParam;
-    std::vector<std::string> lines;
+    const char* handler;  // the first line written, none for no handler
   };
   const Case cases[] = {
-      {900, {"CMainFrame::OnStatusWindow"}},
-      {901, {"CMainFrame::OnPreferences"}},
-      {920, {"CMainFrame::OnAux : id : 920"}},
-      {999, {"CMainFrame::OnAux : id : 999"}},
+      {900, "CMainFrame::OnStatusWindow"},
+      {901, "CMainFrame::OnPreferences"},
+      // 919 and 1000 lie outside every range; 999 has no entry, so nothing else happens.
+      {999, "CMainFrame::OnAux : id : 999"},
       // Only the low 16 bits name the command.
-      {MAKEWPARAM(950, 1), {"CMainFrame::OnAux : id : 950"}},
-      {919, {}},
-      {1000, {}},
+      {MAKEWPARAM(999, 1), "CMainFrame::OnAux : id : 999"},
+      {919, nullptr},
+      {1000, nullptr},
   };
   for (const Case& c : cases) {
     LogCapture log;
     SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, c.wParam, 0);
-    EXPECT_EQ(log.lines, c.lines) << c.wParam;
+    if (c.handler == nullptr) {
+      EXPECT_TRUE(log.lines.empty()) << c.wParam;
+      continue;
+    }
+    ASSERT_FALSE(log.lines.empty()) << c.wParam;
+    EXPECT_EQ(log.lines.front(), c.handler) << c.wParam;
+    // Each command reaches its own handler only.
+    int handlers = 0;
+    for (const std::string& line : log.lines) {
+      handlers += line == "CMainFrame::OnStatusWindow" || line == "CMainFrame::OnPreferences" ||
+                  line.rfind("CMainFrame::OnAux : id", 0) == 0;
+    }
+    EXPECT_EQ(handlers, 1) << c.wParam;
   }
 }
 
@@ -100,10 +116,14 @@ TEST_F(MainFrameTest, TrayClicksWithThePrinterThereAndGone) {
     EXPECT_EQ(frametest::TakePosted(gone->m_hWnd.Get(), WM_CLOSE), 1) << mouse;
   }
 
-  // Started to install the icon: no presence check, the status window opens.
+  // Started to install the icon: no presence check, the status window is asked for (and, the
+  // printer being gone, cannot be opened).
   gone->m_fIconInstall = 1;
   LogCapture log;
-  EXPECT_EQ(gone->OnTrayNotify(0, 515), 0);
+  {
+    frametest::BoxCloser box;
+    EXPECT_EQ(gone->OnTrayNotify(0, 515), 0);
+  }
   EXPECT_FALSE(log.Has("CMainFrame::ChkDelPrn : start"));
   EXPECT_TRUE(log.Has("CMainFrame::OnStatusWindow"));
   EXPECT_EQ(frametest::TakePosted(gone->m_hWnd.Get(), WM_CLOSE), 0);

@@ -1,0 +1,162 @@
+// What the menu's commands do: the status and preferences windows through the driver's launcher,
+// and the driver's entries as a utility call, a driver update through the shell, or a program
+// started with a command file that names the printer.
+#include "frame/main_frame_win.h"
+
+#include <shellapi.h>
+
+#include <string>
+
+#include "base/log.h"
+#include "base/wide_text_win.h"
+#include "driver/profile_locations.h"
+#include "driver/spooler_printer_info_win.h"
+#include "menu/cmd_file_writer_win.h"
+#include "menu/launch_command.h"
+#include "menu/menu_commands.h"
+
+namespace {
+
+constexpr char16_t kLauncherValue[] = u"TQLNCH";
+constexpr char16_t kLauncherDefaultName[] = u"TQLAUNCH.EXE";
+
+}  // namespace
+
+void CMainFrame::OnStatusWindow() {
+  LogWrite(u"CMainFrame::OnStatusWindow");
+  OpenLauncher(false);
+}
+
+void CMainFrame::OnPreferences() {
+  LogWrite(u"CMainFrame::OnPreferences");
+  OpenLauncher(true);
+}
+
+void CMainFrame::OpenLauncher(bool preferences) {
+  tq::Text260 launcher;
+  const bool started =
+      FindDriverFile(profile_, kLauncherValue, kLauncherDefaultName, m_szDriverName.View(),
+                     m_szModelID.View(), m_szPrinterName.View(), launcher) != 0 &&
+      StartKVXExe(launcher.View(), preferences) != 0;
+  if (!started) {
+    const tq::Text260& message = preferences ? m_szMsgPrefFail : m_szMsgStatusFail;
+    MessageBoxW(m_hWnd.Get(), tq::AsWide(message.CStr()), tq::AsWide(m_szCaption.CStr()), MB_OK);
+  }
+}
+
+bool CMainFrame::RefreshPortName() {
+  if (m_szPrinterName.Empty()) {
+    return true;
+  }
+  // The spooler's port counts from here on, also for later commands.
+  tq::Text260 driver;
+  tq::Text260 port;
+  if (GetPrinterDriverAndPort(m_szPrinterName.View(), driver, port) == 0) {
+    return true;
+  }
+  return m_szPortName.Assign(port.View());
+}
+
+int CMainFrame::StartKVXExe(std::u16string_view launcherPath, bool preferences) {
+  LogWrite(u"CMainFrame::StartKVXExe");
+  if (!RefreshPortName()) {
+    return 0;
+  }
+  LogWriteStr(u"CMainFrame::StartKVXExe : printer name", m_szPrinterName.CStr());
+  LogWriteStr(u"CMainFrame::StartKVXExe : port name", m_szPortName.CStr());
+  LogWriteStr(u"CMainFrame::StartKVXExe : model id", m_szModelID.CStr());
+  const std::u16string text = tq::LauncherCmdFileText(m_szPrinterName.View(), m_szPortName.View(),
+                                                      m_szModelID.View(), preferences);
+  LogWriteStr(u"CMainFrame::StartKVXExe : command line", text.c_str());
+  std::u16string cmdFile;
+  if (tq::WriteNewCmdFile(tq::CmdFileBytes(text), cmdFile) == 0) {
+    return 0;
+  }
+  // The file stays for the launcher, unless the launcher does not start.
+  if (StartExe(tq::LauncherCommandLine(launcherPath, cmdFile)) == 0) {
+    tq::DeleteCmdFile(cmdFile);
+    return 0;
+  }
+  return 1;
+}
+
+int CMainFrame::StartExe(std::u16string_view cmdLine) {
+  std::u16string line(cmdLine);
+  LogWriteStr(u"CMainFrame::StartExe : lpszCmdLine", line.c_str());
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process = {};
+  const BOOL created = CreateProcessW(nullptr, tq::AsWide(line.data()), nullptr, nullptr, FALSE, 0,
+                                      nullptr, nullptr, &startup, &process);
+  if (created) {
+    // Not waited for: both handles go at once.
+    tq::UniqueKernelHandle(process.hThread).Reset();
+    tq::UniqueKernelHandle(process.hProcess).Reset();
+  }
+  return created;
+}
+
+void CMainFrame::OnUniAux(UINT commandId) {
+  LogWriteInt(u"CMainFrame::OnAux : id", commandId);
+  // Read afresh at every click: a changed setup data counts at once.
+  const std::u16string param = EntryParameter(commandId);
+  LogWriteStr(u"CMainFrame::OnAux : Param", param.c_str());
+  if (param.empty()) {
+    return;
+  }
+  const bool utility =
+      m_UtyCall.IsUtyCallMenu(profile_, m_szDriverName.View(), m_szPrinterName.View(),
+                              m_szModelID.View(), param) != 0;
+  LogWrite(u"CMainFrame::GetDriverUpdateExeName");
+  tq::Text260 updateName;
+  tq::Text260 updateFolder;
+  bool driverUpdate = false;
+  if (GetDriverUpdateExeName(updateName, &updateFolder) == 1) {
+    LogWrite(u"CMainFrame::IsDriverUpdateMenu");
+    driverUpdate = tq::IsDriverUpdateCommand(param, updateName.View());
+  }
+  if (utility) {
+    LogWriteStr(u"CMainFrame::OnUniAux : UtyCall Param", param.c_str());
+    m_UtyCall.StartUtyCall(m_szPrinterName.View(), param);
+  } else if (driverUpdate) {
+    RunDriverUpdate(param, updateFolder);
+  } else {
+    StartProgramEntry(param);
+  }
+}
+
+void CMainFrame::RunDriverUpdate(std::u16string_view param, const tq::Text260& folder) {
+  LogWrite(u"DriverUpdate(Unicode)");
+  const std::u16string command = tq::UpdateCommandOf(param, folder.View());
+  LogWriteStr(u"CmdLine", command.c_str());
+  const tq::ShellCommand shell = tq::SplitUpdateCommand(command);
+  LogWriteStr(u"Driver update exe", shell.program.c_str());
+  LogWriteStr(u"Driver update param", shell.parameters.c_str());
+  ShellExecuteW(nullptr, L"open", tq::AsWide(shell.program), tq::AsWide(shell.parameters), nullptr,
+                SW_SHOWNORMAL);
+}
+
+void CMainFrame::StartProgramEntry(std::u16string_view param) {
+  if (!RefreshPortName()) {
+    return;
+  }
+  LogWriteStr(u"CMainFrame::OnUniAux : printer name", m_szPrinterName.CStr());
+  LogWriteStr(u"CMainFrame::OnUniAux : port name", m_szPortName.CStr());
+  LogWriteStr(u"CMainFrame::OnUniAux : model id", m_szModelID.CStr());
+  LogWriteStr(u"CMainFrame::OnUniAux : driver name", m_szDriverName.CStr());
+  const tq::ProgramEntry entry = tq::SplitProgramParameter(param);
+  std::u16string commandLine(param);
+  if (entry.hasArguments) {
+    const std::u16string text =
+        tq::ProgramCmdFileText(entry.arguments, m_szPrinterName.View(), m_szModelID.View(),
+                               m_szDriverName.View(), m_szPortName.View());
+    LogWriteStr(u"CMainFrame::OnUniAux : command line", text.c_str());
+    std::u16string cmdFile;
+    if (tq::WriteNewCmdFile(tq::CmdFileBytes(text), cmdFile) == 0) {
+      return;
+    }
+    // The file stays whether or not the program starts.
+    commandLine = tq::ProgramCommandLine(entry.program, cmdFile);
+  }
+  StartExe(commandLine);
+}
