@@ -24,6 +24,19 @@ std::int64_t Number(const void* handle) {
   return static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(handle));
 }
 
+// Some shells answer the stock-icon query with the icon's file and index but no icon (Wine's
+// does): the small icon is then taken from there, and else from the system's own shield.
+UniqueIcon ShieldFromStockLocation(const SHSTOCKICONINFO& info) {
+  HICON smallIcon = nullptr;
+  if (info.szPath[0] != L'\0' &&
+      ExtractIconExW(info.szPath, info.iIcon, nullptr, &smallIcon, 1) != 0 &&
+      smallIcon != nullptr) {
+    return UniqueIcon(smallIcon);
+  }
+  const int size = GetSystemMetrics(SM_CXSMICON);
+  return UniqueIcon(static_cast<HICON>(LoadImageW(nullptr, IDI_SHIELD, IMAGE_ICON, size, size, 0)));
+}
+
 }  // namespace
 
 void MeasureExMenuItem(MEASUREITEMSTRUCT& item, std::u16string_view text) {
@@ -98,7 +111,11 @@ int Tv_SHGetStockSmallIconInfo(HDC dc, int x, int y, int width, int height) {
     LogWriteInt(u"Error hRes", result);
   }
   LogWriteInt(u"hiconShield", tq::Number(info.hIcon));
-  const tq::UniqueIcon shield(info.hIcon);
+  tq::UniqueIcon shield(info.hIcon);
+  if (result == S_OK && !shield) {
+    shield = tq::ShieldFromStockLocation(info);
+    LogWriteInt(u"hiconShield from its file", tq::Number(shield.Get()));
+  }
   const tq::Box place = tq::ShieldOver({{x, y}, {width, height}});
   const BOOL drawn = DrawIconEx(dc, place.origin.x, place.origin.y, shield.Get(), place.size.width,
                                 place.size.height, 0, nullptr, DI_NORMAL);

@@ -1,0 +1,185 @@
+// The menu's commands for a kit printer, judged by what the kit's programs and utility module
+// record: the launcher's command files, each kind of driver entry, and the failure message boxes.
+#include <windows.h>
+
+#include "frame/main_frame_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/temp_folder_win.h"
+#include "frame/frame_test_support_win.h"
+#include "frame/kit_record_test_win.h"
+
+namespace {
+
+using frametest::LogCapture;
+using frametest::MakeFrame;
+using frametest::Record;
+
+constexpr char16_t kPrinter[] = u"TQ Frame Command Printer";
+constexpr wchar_t kDriver[] = L"TOLVA KX Sample Driver";
+
+// The command files "TQC*.tmp" in the temporary folder.
+std::vector<std::wstring> CmdFiles() {
+  std::vector<std::wstring> names;
+  const std::wstring folder = tq::AsWide(tq::TempFolder());
+  WIN32_FIND_DATAW found;
+  const tq::UniqueFind find(FindFirstFileW((folder + L"TQC*.tmp").c_str(), &found));
+  for (bool more = static_cast<bool>(find); more; more = FindNextFileW(find.Get(), &found)) {
+    names.push_back(found.cFileName);
+  }
+  return names;
+}
+
+class FrameCommandsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    frametest::InstallKitPrinters({frametest::W(kPrinter)});
+    SetEnvironmentVariableW(L"TQKIT_LAUNCHER_CLOSE_MS", L"100");
+  }
+  static void TearDownTestSuite() { frametest::RemoveKitPrinters({frametest::W(kPrinter)}); }
+  void SetUp() override { frametest::ClearRecords(); }
+  void TearDown() override { frametest::TakeQuit(); }
+
+  static std::wstring DriverDir() { return tqtest::InstalledDriverDirectory(kDriver); }
+
+  // Waits on the printer's utility semaphore until no call runs, and gives it back.
+  static void WaitUntilNoUtilityCall() {
+    const tq::UniqueKernelHandle semaphore(OpenSemaphoreW(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE,
+                                                          FALSE, frametest::W(kPrinter).c_str()));
+    ASSERT_TRUE(semaphore);
+    ASSERT_EQ(WaitForSingleObject(semaphore.Get(), 15000), WAIT_OBJECT_0);
+    ReleaseSemaphore(semaphore.Get(), 1, nullptr);
+  }
+};
+
+// 900 and 901 give the launcher a command file naming the printer, the spooler's port (not the one
+// the frame was started with) and the model, byte for byte.
+TEST_F(FrameCommandsTest, StatusAndPreferencesGiveTheLauncherItsCommandFile) {
+  struct Case {
+    WPARAM command;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {900, L"/P24 \"TQ Frame Command Printer\"\n/O5 \"LPT1:\"\n/M7 \"KX-1000\"\n"},
+      {901, L"/P24 \"TQ Frame Command Printer\"\n/O5 \"LPT1:\"\n/M7 \"KX-1000\"\n/E"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    frametest::ClearRecords();
+    auto frame = MakeFrame(kPrinter, u"STALE:");
+    SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, c.command, 0);
+    const std::vector<Record> records = frametest::WaitForRecords(L"TQLAUNCH.EXE");
+    ASSERT_EQ(records.size(), 1u);
+    const Record& launch = records[0];
+    ASSERT_GE(launch.size(), 5u);
+    const std::string bytes = frametest::RecordedFileBytes(launch);
+    EXPECT_EQ(bytes, frametest::Utf16FileBytes(c.text));
+    EXPECT_EQ(bytes.size(), (c.text.size() + 1) * 2);
+    EXPECT_EQ(launch[2], L"\"" + DriverDir() + L"\\TQLAUNCH.EXE\" /FU \"" + launch[3] + L"\"");
+    EXPECT_EQ(launch[3].find(tq::AsWide(tq::TempFolder()) + std::wstring(L"TQC")), 0u);
+    EXPECT_EQ(frame->m_szPortName.View(), u"LPT1:");
+  }
+}
+
+// Each kind of driver entry, read afresh from the setup data at the click: a program with a
+// command file, a program alone, the driver update through the shell, the utility functions that
+// are called, and one that is only looked up.
+TEST_F(FrameCommandsTest, EachEntryKindDoesItsJob) {
+  const std::wstring dir = DriverDir();
+  ASSERT_FALSE(dir.empty());
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+
+  // 920: TQCOMP.EXE with a command file of the argument text and the printer's identity.
+  SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, 920, 0);
+  std::vector<Record> comp = frametest::WaitForRecords(L"TQCOMP.EXE");
+  ASSERT_EQ(comp.size(), 1u);
+  ASSERT_GE(comp[0].size(), 5u);
+  EXPECT_EQ(comp[0][2], dir + L"\\TQCOMP.EXE /FU \"" + comp[0][3] + L"\"");
+  EXPECT_EQ(frametest::RecordedFileBytes(comp[0]),
+            frametest::Utf16FileBytes(L"/GUIDE /PAGE=start\n/P \"TQ Frame Command Printer\"\n"
+                                      L"/M \"KX-1000\"\n/D \"TOLVA KX Sample Driver\"\n"
+                                      L"/O \"LPT1:\""));
+
+  // 921: a program path without blanks starts as it is, with no command file.
+  frametest::ClearRecords();
+  SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, 921, 0);
+  comp = frametest::WaitForRecords(L"TQCOMP.EXE");
+  ASSERT_EQ(comp.size(), 1u);
+  ASSERT_GE(comp[0].size(), 4u);
+  EXPECT_EQ(comp[0][2], dir + L"\\TQCOMP.EXE");
+  EXPECT_TRUE(comp[0][3].empty());
+
+  // 923: the update program from the template, its folder in place of "%s", through the shell.
+  SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, 923, 0);
+  const std::vector<Record> update = frametest::WaitForRecords(L"TQDRVUPD.EXE");
+  ASSERT_EQ(update.size(), 1u);
+  ASSERT_GE(update[0].size(), 3u);
+  EXPECT_NE(update[0][2].find(L"/UPDATE /MODEL=KX"), std::wstring::npos) << update[0][2];
+  EXPECT_NE(update[0][2].find(L"TQDRVUPD.EXE"), std::wstring::npos) << update[0][2];
+
+  // 924, 925, 926 and 927: the utility functions, one call at a time, each with the printer's
+  // name; 930 (number 6) loads the module and calls nothing.
+  struct Utility {
+    WPARAM command;
+    const wchar_t* function;
+  };
+  const Utility utilities[] = {{924, L"UtPrintNozzleTestPatternW"},
+                               {925, L"UtCleanHeadW"},
+                               {926, L"UtAlignGapW"},
+                               {927, L"UtAutoCleanHeadW"}};
+  for (const Utility& u : utilities) {
+    SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, u.command, 0);
+    const std::vector<Record> calls = frametest::WaitForRecords(u.function);
+    ASSERT_EQ(calls.size(), 1u) << u.command;
+    ASSERT_GE(calls[0].size(), 4u);
+    EXPECT_EQ(calls[0][1], std::to_wstring(GetCurrentProcessId()));
+    EXPECT_EQ(calls[0][3], L"TQ Frame Command Printer");
+    // The next click is refused while this call runs.
+    WaitUntilNoUtilityCall();
+  }
+  LogCapture log;
+  SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, 930, 0);
+  WaitUntilNoUtilityCall();
+  EXPECT_TRUE(log.Has("CMainFrame::OnUniAux : UtyCall Param : " +
+                      tqkit::ToUtf8(dir + L"\\TQUTIL.DLL /U6")));
+  EXPECT_TRUE(frametest::RecordsOf(L"UtSetupW").empty());
+  EXPECT_EQ(frametest::RecordsOf(L"TQCOMP.EXE").size(), 1u) << "nothing else started";
+}
+
+// The launcher cannot be found for a printer the spooler does not know: each opener shows its own
+// text; a launcher that does not start leaves no command file behind.
+TEST_F(FrameCommandsTest, LauncherThatCannotBeStartedIsShown) {
+  struct Case {
+    WPARAM command;
+    const wchar_t* text;
+  };
+  const Case cases[] = {
+      {900, L"\nUnable to open Printer Status window for this printer."},
+      {901, L"\nUnable to open Monitoring Preferences window for this printer."},
+  };
+  auto frame = MakeFrame(u"TQ Frame No Such Printer", u"LPT1:");
+  ASSERT_TRUE(frame->m_szCaption.Assign(u"TOLVA Kavex 3"));
+  ASSERT_TRUE(
+      frame->m_szMsgStatusFail.Assign(u"\nUnable to open Printer Status window for this printer."));
+  ASSERT_TRUE(frame->m_szMsgPrefFail.Assign(
+      u"\nUnable to open Monitoring Preferences window for this printer."));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    frametest::BoxCloser box;
+    SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, c.command, 0);
+    box.Join();
+    EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
+    EXPECT_EQ(box.text, c.text);
+  }
+  EXPECT_TRUE(frametest::RecordsOf(L"TQLAUNCH.EXE").empty());
+
+  const std::vector<std::wstring> before = CmdFiles();
+  EXPECT_EQ(frame->StartKVXExe(u"C:\\TQ Frame\\NOSUCH\\TQLAUNCH.EXE", false), 0);
+  EXPECT_EQ(CmdFiles(), before);
+}
+
+}  // namespace

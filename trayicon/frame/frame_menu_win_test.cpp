@@ -1,0 +1,237 @@
+// The popup menu a kit printer's frame builds, and the drawing of its owner-drawn items.
+#include <windows.h>
+
+#include "frame/main_frame_win.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frame/frame_test_support_win.h"
+
+namespace {
+
+using frametest::LogCapture;
+using frametest::MakeFrame;
+
+constexpr char16_t kPrinter[] = u"TQ Frame Menu Printer";
+
+// An item as the test writes it down: its identifier, "-" for a separator.
+std::vector<std::string> ItemsOf(HMENU popup) {
+  std::vector<std::string> items;
+  for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_FTYPE;
+    EXPECT_TRUE(GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &info));
+    items.push_back((info.fType & MFT_SEPARATOR) != 0 ? "-" : std::to_string(info.wID));
+  }
+  return items;
+}
+
+class FrameMenuTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { frametest::InstallKitPrinters({frametest::W(kPrinter)}); }
+  static void TearDownTestSuite() {
+    tqtest::RunKitInstall(L"inkorder off");
+    frametest::RemoveKitPrinters({frametest::W(kPrinter)});
+  }
+  void TearDown() override { frametest::TakeQuit(); }
+};
+
+// The sample driver's entries in order, its separators "3,5" counted over the entries shown, and
+// the ink-order entry 922 only while its URL key exists. 928 and 929 are for 32-bit systems only,
+// and 931 has no text.
+TEST_F(FrameMenuTest, KitPrinterMenuInOrderWithSeparatorsAndInkOrder) {
+  struct Case {
+    const wchar_t* inkOrder;
+    std::vector<std::string> items;
+  };
+  const Case cases[] = {
+      {L"inkorder off",
+       {"900", "901", "-", "920", "921", "-", "923", "924", "-", "925", "926", "927", "930"}},
+      {L"inkorder on",
+       {"900", "901", "-", "920", "921", "-", "922", "923", "-", "924", "925", "926", "927",
+        "930"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(frametest::W(std::u16string(c.inkOrder, c.inkOrder + wcslen(c.inkOrder))));
+    ASSERT_TRUE(tqtest::RunKitInstall(c.inkOrder));
+    auto frame = MakeFrame(kPrinter, u"LPT1:");
+    ASSERT_EQ(frame->StartUp(), 1);
+    const HMENU popup = GetSubMenu(frame->m_hMenu.Get(), 0);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(ItemsOf(popup), c.items);
+
+    // Every entry is owner-drawn, its data the text of its slot; the slots hold the texts and the
+    // pictures of the driver's modules (921 and 930 have none).
+    for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+      MENUITEMINFOW info = {};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_DATA;
+      ASSERT_TRUE(GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &info));
+      if (info.wID < IDM_EXMENU_FIRST || (info.fType & MFT_SEPARATOR) != 0) {
+        EXPECT_EQ(info.fType & MFT_OWNERDRAW, 0u) << i;
+        continue;
+      }
+      const ExMenuItem& slot = frame->m_pExMenu[info.wID - IDM_EXMENU_FIRST];
+      EXPECT_NE(info.fType & MFT_OWNERDRAW, 0u) << info.wID;
+      EXPECT_EQ(slot.nID, info.wID);
+      EXPECT_EQ(info.dwItemData, reinterpret_cast<ULONG_PTR>(slot.szText.CStr())) << info.wID;
+      EXPECT_EQ(static_cast<bool>(slot.hBitmap), info.wID != 921 && info.wID != 930) << info.wID;
+    }
+    EXPECT_EQ(frametest::W(frame->m_pExMenu[923 - 920].szText.View()), L"Driver Update");
+    EXPECT_EQ(frametest::W(frame->m_pExMenu[930 - 920].szText.View()), L"Printer Setup");
+    // Entries left out keep their slots free.
+    for (UINT id : {928u, 929u, 931u, 998u}) {
+      EXPECT_EQ(frame->m_pExMenu[id - IDM_EXMENU_FIRST].nID, 0u) << id;
+    }
+    frame->DestroyWindow();
+  }
+}
+
+// Every question of the build is answered by its one read of the setup data.
+TEST_F(FrameMenuTest, MenuBuildAnswersFromOneRead) {
+  ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  LogCapture log;
+  ASSERT_EQ(frame->StartUp(), 1);
+  int fromSnapshot = 0;
+  int afresh = 0;
+  bool inBuild = false;
+  for (const std::string& line : log.lines) {
+    inBuild = inBuild || line == "CMainFrame::AddExMenu";
+    fromSnapshot += inBuild && line == "SetupDataSnapshot::GetValueByPrinter";
+    afresh += inBuild && line == "CSetupDataQuery::GetValueByPrinter";
+  }
+  // At least "DepExe", "DriverUpdateName", "Separators" and the 79 entries; none asked afresh.
+  EXPECT_GE(fromSnapshot, 82);
+  EXPECT_EQ(afresh, 0);
+  EXPECT_TRUE(log.Has("CMainFrame::AddExMenu  bIsDriverUpdate = TRUE"));
+  EXPECT_TRUE(log.Has("CMainFrame::AddExMenu : csSeparators : 3,5"));
+  frame->DestroyWindow();
+}
+
+// A 32-bit DIB section to draw items into and read back.
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), dc_(CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bits_ = static_cast<const std::uint32_t*>(bits);
+    previous_ = SelectObject(dc_.Get(), bitmap_.Get());
+  }
+  ~Canvas() { SelectObject(dc_.Get(), previous_); }
+  HDC Dc() const { return dc_.Get(); }
+  // The pixel as a COLORREF.
+  COLORREF At(int x, int y) const {
+    GdiFlush();
+    const std::uint32_t p = bits_[y * width_ + x];
+    return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
+  }
+
+ private:
+  int width_;
+  tq::UniqueCreatedDc dc_;
+  tq::UniqueBitmap bitmap_;
+  const std::uint32_t* bits_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+};
+
+// The items are drawn as the menu asks: background by state, the picture 4 units in and centred,
+// the shield over the update entry's picture only, and nothing for identifiers without a slot.
+TEST_F(FrameMenuTest, ItemsAreMeasuredAndDrawn) {
+  ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(frame->StartUp(), 1);
+
+  MEASUREITEMSTRUCT measure = {};
+  measure.CtlType = ODT_MENU;
+  measure.itemID = 923;
+  SendMessageW(frame->m_hWnd.Get(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+  EXPECT_EQ(measure.itemHeight, static_cast<UINT>(GetSystemMetrics(SM_CYMENU)));
+  EXPECT_GT(measure.itemWidth, static_cast<UINT>(GetSystemMetrics(SM_CXMENUCHECK)));
+  MEASUREITEMSTRUCT outside = {};
+  outside.itemID = 999;
+  frame->OnMeasureItem(0, &outside);
+  EXPECT_EQ(outside.itemWidth, 0u);
+  frame->OnMeasureItem(0, nullptr);
+
+  struct Case {
+    UINT id;
+    UINT state;
+    bool shield;
+  };
+  const Case cases[] = {
+      {923, 0, true}, {923, ODS_SELECTED, true}, {924, 0, false}, {921, 0, false}};
+  constexpr int kWidth = 200;
+  constexpr int kHeight = 24;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id * 10 + c.state);
+    Canvas canvas(kWidth, kHeight);
+    DRAWITEMSTRUCT draw = {};
+    draw.CtlType = ODT_MENU;
+    draw.itemID = c.id;
+    draw.itemState = c.state;
+    draw.hDC = canvas.Dc();
+    draw.rcItem = {0, 0, kWidth, kHeight};
+    LogCapture log;
+    SendMessageW(frame->m_hWnd.Get(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    EXPECT_TRUE(log.Has("CMainFrame::OnDrawItem ExMenuDrawn"));
+    EXPECT_EQ(log.Has("DriverUpdateMenuDrawn"), c.shield);
+
+    const COLORREF background = GetSysColor(c.state != 0 ? COLOR_HIGHLIGHT : COLOR_MENU);
+    EXPECT_EQ(canvas.At(kWidth - 1, kHeight - 1), background);
+    EXPECT_EQ(canvas.At(1, 1), background);
+
+    // The picture, 16 by 16 at (4, 4), copied as it is except where the shield covers it.
+    const HBITMAP picture = frame->m_pExMenu[c.id - IDM_EXMENU_FIRST].hBitmap.Get();
+    if (picture == nullptr) {
+      continue;
+    }
+    Canvas plain(16, 16);
+    {
+      const tq::UniqueCreatedDc memory(CreateCompatibleDC(plain.Dc()));
+      const tq::SelectedObject selected(memory.Get(), picture);
+      BitBlt(plain.Dc(), 0, 0, 16, 16, memory.Get(), 0, 0, SRCCOPY);
+    }
+    int outsideShieldDiffers = 0;
+    int insideShieldDiffers = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        const bool underShield = x >= 5 && y >= 5;
+        const bool differs = canvas.At(4 + x, 4 + y) != plain.At(x, y);
+        (underShield ? insideShieldDiffers : outsideShieldDiffers) += differs ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(outsideShieldDiffers, 0);
+    if (c.shield) {
+      EXPECT_GT(insideShieldDiffers, 10) << "the shield is over the picture";
+    } else {
+      EXPECT_EQ(insideShieldDiffers, 0);
+    }
+  }
+
+  // Identifiers without a slot and a missing record draw nothing.
+  Canvas canvas(kWidth, kHeight);
+  const COLORREF untouched = canvas.At(0, 0);
+  DRAWITEMSTRUCT none = {};
+  none.itemID = 919;
+  none.hDC = canvas.Dc();
+  none.rcItem = {0, 0, kWidth, kHeight};
+  LogCapture log;
+  frame->OnDrawItem(0, &none);
+  frame->OnDrawItem(0, nullptr);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_EQ(canvas.At(0, 0), untouched);
+  frame->DestroyWindow();
+}
+
+}  // namespace
