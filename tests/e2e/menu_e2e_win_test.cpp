@@ -1,0 +1,335 @@
+// The popup menu of a running trayicon.exe for a kit printer, driven as a person does: xdotool
+// clicks on its icon in Wine's notification area and on the menu's items. Judged by the menu read
+// back from the popup, a screenshot, and what the kit's launcher, programs and utility module
+// record.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/temp_folder_win.h"
+#include "base/wide_text_win.h"
+#include "driver/driver_test_support_win.h"
+#include "e2e_process_win.h"
+#include "e2e_window_win.h"
+#include "e2e_x11_win.h"
+#include "frame/kit_record_test_win.h"
+#include "kit_support_win.h"
+#include "menu_e2e_support_win.h"
+
+namespace {
+
+using frametest::Record;
+
+constexpr wchar_t kPrinter[] = L"TQ E2E Menu Printer";
+constexpr wchar_t kDriver[] = L"TOLVA KX Sample Driver";
+// While it is not set, the kit's utility functions wait for it.
+constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
+
+std::string Narrow(const std::wstring& text) {
+  return std::string(text.begin(), text.end());
+}
+
+// The whole record, for the message of a failed check.
+std::string AllRecords() {
+  std::string all;
+  for (const Record& record : tqkit::ReadRecords()) {
+    for (const std::wstring& field : record) {
+      all += tqkit::ToUtf8(field) + " | ";
+    }
+    all += "\n";
+  }
+  return all;
+}
+
+// Waits until the program that wrote RECORD has ended, so that its window is gone.
+void WaitForProgramEnd(const Record& record) {
+  ASSERT_GE(record.size(), 2u);
+  const tq::UniqueKernelHandle program(
+      OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(record[1]))));
+  if (program) {
+    EXPECT_EQ(WaitForSingleObject(program.Get(), 15000), WAIT_OBJECT_0);
+  }
+}
+
+// The menu's items as the test writes them down: the identifier, "-" for a separator.
+std::vector<std::string> Ids(const std::vector<tqe2e::MenuItem>& items) {
+  std::vector<std::string> ids;
+  for (const tqe2e::MenuItem& item : items) {
+    ids.push_back((item.type & MFT_SEPARATOR) != 0 ? "-" : std::to_string(item.id));
+  }
+  return ids;
+}
+
+class MenuE2E : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
+    ASSERT_TRUE(
+        tqtest::RunKitInstall(L"printer \"" + std::wstring(kPrinter) + L"\" LPT1: KX-1000"));
+    ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
+    // The launcher's window closes by itself; the tray program hands the variable on.
+    SetEnvironmentVariableW(L"TQKIT_LAUNCHER_CLOSE_MS", L"300");
+  }
+  static void TearDownTestSuite() {
+    tqtest::RunKitInstall(L"remove \"" + std::wstring(kPrinter) + L"\"");
+    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TOLVA\\KVX3\\KVXData");
+  }
+
+  void SetUp() override {
+    ASSERT_FALSE(menue2e::TrayIconExe().empty()) << "TQ_TRAYICON_EXE is not set";
+    frametest::ClearRecords();
+    window_ = menue2e::StartTray(kPrinter, L"LPT1:", process_);
+    ASSERT_NE(window_, nullptr);
+    std::wstring error;
+    ASSERT_TRUE(menue2e::TrayIconPoint(icon_, error)) << Narrow(error);
+  }
+
+  // Every instance a test starts is closed by it, and ended when it does not close.
+  void TearDown() override {
+    if (process_.Running()) {
+      PostMessageW(window_, WM_CLOSE, 0, 0);
+      if (!process_.WaitForExit(15000)) {
+        process_.Kill();
+      }
+    }
+  }
+
+  // A right click on the icon, and the popup menu it opens, read back.
+  bool OpenMenu(HWND& popup, std::vector<tqe2e::MenuItem>& items) {
+    std::wstring error;
+    if (!tqe2e::ClickAt(icon_.x, icon_.y, tqe2e::MouseButton::kRight, 1, error)) {
+      ADD_FAILURE() << Narrow(error);
+      return false;
+    }
+    popup = tqe2e::WaitForPopupMenu(process_.Id(), 10000);
+    if (popup == nullptr) {
+      ADD_FAILURE() << "no popup menu";
+      return false;
+    }
+    if (!tqe2e::ReadPopupMenu(popup, items, error)) {
+      ADD_FAILURE() << Narrow(error);
+      return false;
+    }
+    return true;
+  }
+
+  // The rows of the menu's items, found once by pointing at them.
+  const std::vector<int>& Rows() {
+    if (rows_.empty()) {
+      HWND popup = nullptr;
+      std::vector<tqe2e::MenuItem> items;
+      std::wstring error;
+      if (OpenMenu(popup, items)) {
+        EXPECT_TRUE(menue2e::MapMenuRows(popup, items.size(), rows_, error)) << Narrow(error);
+        tqe2e::ClosePopupMenu(popup);
+      }
+    }
+    return rows_;
+  }
+
+  // Opens the menu and clicks the item at POSITION.
+  void ClickItem(std::size_t position) {
+    const std::vector<int>& rows = Rows();
+    ASSERT_LT(position, rows.size());
+    ASSERT_GE(rows[position], 0) << "item " << position << " never highlights";
+    HWND popup = nullptr;
+    std::vector<tqe2e::MenuItem> items;
+    ASSERT_TRUE(OpenMenu(popup, items));
+    RECT rect = {};
+    ASSERT_TRUE(GetWindowRect(popup, &rect));
+    std::wstring error;
+    ASSERT_TRUE(tqe2e::ClickAt((rect.left + rect.right) / 2, rows[position],
+                               tqe2e::MouseButton::kLeft, 1, error))
+        << Narrow(error);
+  }
+
+  tqe2e::Process process_;
+  HWND window_ = nullptr;
+  POINT icon_ = {};
+  std::vector<int> rows_;
+};
+
+// Menu positions of the kit printer's items, without the ink-order entry.
+enum Position : std::size_t {
+  kStatus = 0,
+  kPreferences = 1,
+  kGuide = 3,
+  kInformation = 4,
+  kUpdate = 6,
+  kNozzleCheck = 7,
+  kHeadCleaning = 9,
+};
+
+TEST_F(MenuE2E, RightClickShowsTheDriversMenuWithTheShield) {
+  HWND popup = nullptr;
+  std::vector<tqe2e::MenuItem> items;
+  ASSERT_TRUE(OpenMenu(popup, items));
+  const std::vector<std::string> wanted = {"900", "901", "-",   "920", "921", "-",  "923",
+                                           "924", "-",   "925", "926", "927", "930"};
+  EXPECT_EQ(Ids(items), wanted);
+  ASSERT_EQ(items.size(), wanted.size());
+  EXPECT_EQ(items[kStatus].text, kPrinter);
+  EXPECT_NE(items[kStatus].state & MFS_DEFAULT, 0u) << "the printer's item is the bold default";
+  EXPECT_EQ(items[kStatus].type & MFT_OWNERDRAW, 0u);
+  for (std::size_t i = 3; i < items.size(); ++i) {
+    if ((items[i].type & MFT_SEPARATOR) == 0) {
+      EXPECT_NE(items[i].type & MFT_OWNERDRAW, 0u) << items[i].id;
+      EXPECT_NE(items[i].data, 0u) << items[i].id;
+    }
+  }
+
+  // The screenshot of the open menu: the pictures of 924 (Nozzle Check) as they are, and that of
+  // 923 (Driver Update) under the shield, which covers it from 5 units in.
+  const std::wstring png = std::wstring(tq::AsWide(tq::TempFolder())) + L"menu-e2e-open-menu.png";
+  std::wstring error;
+  ASSERT_TRUE(tqe2e::SaveScreenshot(png, error)) << Narrow(error);
+  wchar_t keep[MAX_PATH] = {};
+  if (GetEnvironmentVariableW(L"TQ_E2E_SCREENSHOT_DIR", keep, MAX_PATH) > 0) {
+    std::string output;
+    tqe2e::RunLinuxCommand(
+        "cp " + tqe2e::ShellQuote(tqe2e::UnixPath(png)) + " " + tqe2e::ShellQuote(Narrow(keep)),
+        10000, output, error);
+  }
+  RECT rect = {};
+  ASSERT_TRUE(GetWindowRect(popup, &rect));
+  menue2e::Pixels screen;
+  ASSERT_TRUE(menue2e::ScreenPart(png, rect, screen, error)) << Narrow(error);
+  DeleteFileW(png.c_str());
+  tqe2e::ClosePopupMenu(popup);
+
+  const std::wstring bitmaps = tqtest::InstalledDriverDirectory(kDriver) + L"\\TQBMP.DLL";
+  menue2e::Pixels update;
+  menue2e::Pixels nozzle;
+  ASSERT_TRUE(menue2e::BitmapPixels(bitmaps, 923, update));
+  ASSERT_TRUE(menue2e::BitmapPixels(bitmaps, 924, nozzle));
+  // Where the picture shows outside the shield's corner; how many pixels differ under it there.
+  struct Found {
+    int places = 0;
+    int differing = 0;
+  };
+  const auto find = [&screen](const menue2e::Pixels& picture) {
+    Found found;
+    for (int top = 0; top + picture.height <= screen.height; ++top) {
+      for (int left = 0; left + picture.width <= screen.width; ++left) {
+        bool matches = true;
+        int differing = 0;
+        for (int y = 0; y < picture.height && matches; ++y) {
+          for (int x = 0; x < picture.width; ++x) {
+            const bool same = screen.At(left + x, top + y) == picture.At(x, y);
+            if (x >= 5 && y >= 5) {
+              differing += same ? 0 : 1;
+            } else if (!same) {
+              matches = false;
+              break;
+            }
+          }
+        }
+        if (matches) {
+          ++found.places;
+          found.differing = differing;
+        }
+      }
+    }
+    return found;
+  };
+  const Found nozzleFound = find(nozzle);
+  EXPECT_EQ(nozzleFound.places, 1);
+  EXPECT_EQ(nozzleFound.differing, 0) << "no shield over an ordinary entry";
+  const Found updateFound = find(update);
+  EXPECT_EQ(updateFound.places, 1);
+  EXPECT_GT(updateFound.differing, 20) << "the shield covers the update entry's picture";
+}
+
+// The double click and the printer's item give the launcher a status-window command file, the
+// preferences item one for the preferences window, byte for byte.
+TEST_F(MenuE2E, DoubleClickAndTheFirstItemsStartTheLauncher) {
+  const std::wstring status = L"/P19 \"TQ E2E Menu Printer\"\n/O5 \"LPT1:\"\n/M7 \"KX-1000\"\n";
+  std::wstring error;
+  ASSERT_TRUE(tqe2e::ClickAt(icon_.x, icon_.y, tqe2e::MouseButton::kLeft, 2, error))
+      << Narrow(error);
+  std::vector<Record> launches = frametest::WaitForRecords(L"TQLAUNCH.EXE", 1);
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(frametest::RecordedFileBytes(launches[0]), frametest::Utf16FileBytes(status));
+  WaitForProgramEnd(launches[0]);
+
+  ClickItem(kStatus);
+  launches = frametest::WaitForRecords(L"TQLAUNCH.EXE", 2);
+  ASSERT_EQ(launches.size(), 2u) << AllRecords();
+  EXPECT_EQ(frametest::RecordedFileBytes(launches[1]), frametest::Utf16FileBytes(status));
+  WaitForProgramEnd(launches[1]);
+
+  ClickItem(kPreferences);
+  launches = frametest::WaitForRecords(L"TQLAUNCH.EXE", 3);
+  ASSERT_EQ(launches.size(), 3u);
+  EXPECT_EQ(frametest::RecordedFileBytes(launches[2]), frametest::Utf16FileBytes(status + L"/E"));
+  // Each start had a command file of its own.
+  EXPECT_NE(launches[0][3], launches[1][3]);
+  EXPECT_NE(launches[1][3], launches[2][3]);
+}
+
+// Each kind of entry, clicked: a program with a command file, a program alone, the driver update
+// through the shell, a utility function on the tray program's worker thread.
+TEST_F(MenuE2E, EachEntryKindIsCarriedOut) {
+  const std::wstring dir = tqtest::InstalledDriverDirectory(kDriver);
+  ClickItem(kGuide);
+  std::vector<Record> comp = frametest::WaitForRecords(L"TQCOMP.EXE", 1);
+  ASSERT_EQ(comp.size(), 1u);
+  EXPECT_EQ(frametest::RecordedFileBytes(comp[0]),
+            frametest::Utf16FileBytes(L"/GUIDE /PAGE=start\n/P \"TQ E2E Menu Printer\"\n"
+                                      L"/M \"KX-1000\"\n/D \"TOLVA KX Sample Driver\"\n"
+                                      L"/O \"LPT1:\""));
+
+  ClickItem(kInformation);
+  comp = frametest::WaitForRecords(L"TQCOMP.EXE", 2);
+  ASSERT_EQ(comp.size(), 2u);
+  EXPECT_EQ(comp[1][2], dir + L"\\TQCOMP.EXE");
+
+  ClickItem(kUpdate);
+  const std::vector<Record> update = frametest::WaitForRecords(L"TQDRVUPD.EXE", 1);
+  ASSERT_EQ(update.size(), 1u);
+  EXPECT_NE(update[0][2].find(L"/UPDATE /MODEL=KX"), std::wstring::npos) << Narrow(update[0][2]);
+
+  ClickItem(kNozzleCheck);
+  const std::vector<Record> nozzle = frametest::WaitForRecords(L"UtPrintNozzleTestPatternW", 1);
+  ASSERT_EQ(nozzle.size(), 1u);
+  EXPECT_EQ(nozzle[0][1], std::to_wstring(process_.Id()));
+  EXPECT_EQ(nozzle[0][3], kPrinter);
+}
+
+// While a utility call is held, a second utility click does nothing, and closing the instance
+// waits until the call has returned.
+TEST_F(MenuE2E, HeldUtilityCallRefusesASecondAndDelaysTheEnd) {
+  // Under Wine, starting the Linux side's shell hands back process handles that closing closes
+  // other handles of this process; the event is held through several handles so that it outlives
+  // such a close, and is set by its name.
+  std::vector<HANDLE> hold(8, nullptr);
+  for (HANDLE& handle : hold) {
+    handle = CreateEventW(nullptr, TRUE, FALSE, kHoldEvent);
+    ASSERT_NE(handle, nullptr);
+  }
+  ClickItem(kNozzleCheck);
+  ASSERT_EQ(frametest::WaitForRecords(L"UtilityHeld", 1).size(), 1u) << AllRecords();
+
+  ClickItem(kHeadCleaning);
+  Sleep(1500);
+  EXPECT_TRUE(frametest::RecordsOf(L"UtCleanHeadW").empty());
+
+  PostMessageW(window_, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(process_.WaitForExit(2000)) << "the instance ended during the call";
+  EXPECT_TRUE(frametest::RecordsOf(L"UtilityReleased").empty());
+  const tq::UniqueKernelHandle release(OpenEventW(EVENT_MODIFY_STATE, FALSE, kHoldEvent));
+  ASSERT_TRUE(release) << "the hold event is gone";
+  SetEvent(release.Get());
+  DWORD exitCode = 1;
+  EXPECT_TRUE(process_.WaitForExit(15000, &exitCode));
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(frametest::RecordsOf(L"UtilityReleased").size(), 1u);
+  EXPECT_TRUE(frametest::RecordsOf(L"UtCleanHeadW").empty());
+  // The handles are left to the end of the process: a value closed already may name another
+  // handle by now.
+}
+
+}  // namespace
