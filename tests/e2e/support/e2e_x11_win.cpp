@@ -148,9 +148,10 @@ bool RunLinuxCommand(const std::string& command, DWORD timeoutMs, std::string& o
     error = L"cannot start " + shell + L" (error " + std::to_wstring(GetLastError()) + L")";
     return false;
   }
-  // Wine's handles of a Unix process cannot be waited for; they are only closed.
-  tq::UniqueKernelHandle process(info.hProcess);
-  tq::UniqueKernelHandle thread(info.hThread);
+  // Wine's handles of a Unix process can be neither waited for nor closed: closing them was seen
+  // to close other, unrelated handles of this process. They are left to the process's end.
+  (void)info.hProcess;
+  (void)info.hThread;
 
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!Exists(files.Status())) {
