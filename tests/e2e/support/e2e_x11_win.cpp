@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/temp_folder_win.h"
-#include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 
 namespace tqe2e {
