@@ -134,7 +134,10 @@ void WriteMapReserved(std::span<std::uint8_t> table, int k, std::uint16_t value)
 }
 
 bool WriteMapName(std::span<std::uint8_t> table, int k, std::u16string_view name) {
-  if (name.size() > kMapNameMaxUnits) {
+  // A NUL inside would make the record read back as another name, and a name that begins with
+  // the end mark as the end of the table.
+  if (name.size() > kMapNameMaxUnits || name.find(u'\0') != std::u16string_view::npos ||
+      (!name.empty() && name.front() == MAP_END_MARK)) {
     return false;
   }
   const std::size_t base = RecordOffset(k) + kMapNameOffset;

@@ -84,7 +84,8 @@ std::uint16_t ReadMapReserved(std::span<const std::uint8_t> table, int k);
 void WriteMapFirstUnit(std::span<std::uint8_t> table, int k, char16_t unit);
 void WriteMapWindow(std::span<std::uint8_t> table, int k, int slot, std::uint64_t window);
 void WriteMapReserved(std::span<std::uint8_t> table, int k, std::uint16_t value);
-// Writes `name` and its NUL; false (nothing written) when it is longer than 519 units.
+// Writes `name` and its NUL; false (nothing written) when it is longer than 519 units, holds a
+// NUL or begins with the end mark: the record would read back as another name or as the end.
 bool WriteMapName(std::span<std::uint8_t> table, int k, std::u16string_view name);
 
 // The key a printer is filed under: the printer name, else the port name.

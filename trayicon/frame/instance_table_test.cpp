@@ -247,6 +247,20 @@ TEST(CheckMapPrinter, KeyLengthLimit) {
   EXPECT_EQ(tooLong.Unit(0, 0), 0);
 }
 
+// Keys a record cannot hold are refused like a key that is too long, and nothing is written. A
+// NUL inside would read back as another name: the key would never match its own record, so every
+// free record would be taken for it. A first unit equal to the end mark would end the table there.
+TEST(CheckMapPrinter, KeysTheRecordCannotHoldAreRefused) {
+  const std::u16string keys[] = {std::u16string(u"KX\0Office", 10), u"\u00FFKX Office"};
+  for (const std::u16string& key : keys) {
+    FakeTable table;
+    const std::vector<std::uint8_t> before = table.bytes;
+    std::uint64_t found = 0;
+    EXPECT_EQ(Check(table, key, found), 2);
+    EXPECT_EQ(table.bytes, before);
+  }
+}
+
 TEST(InstanceTable, FailingViews) {
   struct Case {
     const char* name;
