@@ -520,10 +520,7 @@ int wmain(int argc, wchar_t** argv) {
   PrintPair("start-up to icon without fixed waits", ourStart - fixedWait, floorStart, "ms", 1);
   PrintRatio("start-up to icon without fixed waits", ourStart - fixedWait, floorStart);
 
-  std::printf(
-      "right click to menu drawn, first opening: our instance %.2f ms, bare program "
-      "%.2f ms\n",
-      ourFirst, floorFirst);
+  PrintPair("right click to menu drawn, first opening", ourFirst, floorFirst, "ms", 2);
   PrintPair("right click to menu drawn", Median(ourMenu), Median(floorMenu), "ms", 2);
   PrintRatio("right click to menu drawn", Median(ourMenu), Median(floorMenu));
 
