@@ -1,0 +1,31 @@
+// The draw clock: a hook module that the tray benchmark puts on the GUI thread of the program it
+// measures. After each owner-drawn menu item has been drawn (WM_DRAWITEM has returned) it notes the
+// performance counter in a named shared block, and the moment every expected item had been drawn
+// once. The counter is one clock for every process of the session.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace bench {
+
+inline constexpr wchar_t kDrawClockName[] = L"Local\\TqBenchDrawClock";
+inline constexpr wchar_t kDrawClockModule[] = L"tqdrawclock.dll";
+// A WH_CALLWNDPROCRET hook procedure.
+inline constexpr char kDrawClockHook[] = "TqDrawClockHook";
+inline constexpr int kDrawClockMaxItems = 64;
+
+struct DrawClock {
+  // Set by the benchmark before a click: how many distinct items make the menu whole.
+  volatile LONG expected;
+  // Written by the hook.
+  volatile LONG draws;     // WM_DRAWITEM of menu items since the reset
+  volatile LONG distinct;  // distinct items among them
+  volatile LONG64 firstDrawn;
+  volatile LONG64 lastDrawn;
+  volatile LONG64 allDrawn;  // the counter when the last of the expected items was first drawn
+  UINT drawnIds[kDrawClockMaxItems];
+};
+
+}  // namespace bench

@@ -1,0 +1,540 @@
+// Our running instance against the bare tray program, in one Wine session: the start-up until the
+// icon is in the notification area, a right click until the popup's last owner-drawn item has been
+// drawn, and the memory of the idle program. Each figure is the median of ROUNDS runs of each
+// program, printed as "NAME: VALUE UNIT", with a "NAME ratio to floor: X.XX x" line.
+//
+//   bench_tray_win PRINTER KITINSTALL [ROUNDS]
+//
+// PRINTER is an installed printer of the sample driver; our instance starts as a logon starts it,
+// from the Run-key value that "KITINSTALL autostart PRINTER" writes. The bare program and the draw
+// clock's module are found beside this program.
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "bare_tray_win.h"
+#include "base/log_file_win.h"
+#include "base/text_util.h"
+#include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+#include "draw_clock_win.h"
+#include "e2e_process_win.h"
+#include "e2e_tray_win.h"
+#include "e2e_window_win.h"
+
+namespace {
+
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
+constexpr wchar_t kFrameClass[] = L"TrayIconWClass";
+constexpr wchar_t kFrameTitle[] = L"KVX3 TrayIcon";
+constexpr UINT kTrayNotify = WM_USER + 100;
+constexpr DWORD kTimeoutMs = 30000;
+// How long a program is left alone after its icon shows before its memory is read.
+constexpr DWORD kSettleMs = 1500;
+// The wait our start-up takes on its path here: a start from the user's Run key while no other
+// instance's window exists.
+constexpr double kUserRunKeyWaitMs = 100.0;
+
+struct HookTraits {
+  static HHOOK Invalid() { return nullptr; }
+  static bool IsValid(HHOOK h) { return h != nullptr; }
+  static bool Close(HHOOK h) { return UnhookWindowsHookEx(h) != FALSE; }
+};
+using UniqueHook = tq::UniqueHandle<HHOOK, HookTraits>;
+
+LONG64 Now() {
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+double Milliseconds(LONG64 from, LONG64 to) {
+  LARGE_INTEGER frequency;
+  QueryPerformanceFrequency(&frequency);
+  return 1000.0 * static_cast<double>(to - from) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) {
+    return 0.0;
+  }
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
+}
+
+std::string Narrow(const std::wstring& text) {
+  return tq::ToUtf8(tq::AsU16View(text.c_str()));
+}
+
+std::wstring Quoted(const std::wstring& text) {
+  return L"\"" + text + L"\"";
+}
+
+std::wstring OwnFolder() {
+  wchar_t buffer[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
+  const std::wstring path(buffer, length);
+  return path.substr(0, path.find_last_of(L'\\') + 1);
+}
+
+bool Run(const std::wstring& commandLine) {
+  tqe2e::Process process = tqe2e::StartProcess(commandLine);
+  DWORD exitCode = 1;
+  return process && process.WaitForExit(kTimeoutMs, &exitCode) && exitCode == 0;
+}
+
+bool ReadRunValue(const std::wstring& name, std::wstring& line) {
+  wchar_t buffer[1024] = {};
+  DWORD size = sizeof buffer;
+  if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), RRF_RT_REG_SZ, nullptr, buffer,
+                   &size) != ERROR_SUCCESS) {
+    return false;
+  }
+  line = buffer;
+  return true;
+}
+
+bool Poll(DWORD timeoutMs, DWORD intervalMs, const std::function<bool()>& ready) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  while (!ready()) {
+    if (GetTickCount64() >= end) {
+      return false;
+    }
+    Sleep(intervalMs);
+  }
+  return true;
+}
+
+// One of the two programs: how it is started and how its window is found.
+struct Program {
+  const char* name;
+  const wchar_t* exeName;
+  const wchar_t* className;
+  const wchar_t* title;
+  // Prepares a start (our instance: a fresh autostart) and gives its command line.
+  std::function<bool(std::wstring&)> prepare;
+};
+
+// What a start gave: the time to the icon and the running program.
+struct Started {
+  double toIconMs = 0.0;
+  tqe2e::Process process;
+  HWND window = nullptr;
+};
+
+std::optional<Started> Start(const Program& program, std::size_t baseIcons) {
+  std::wstring commandLine;
+  if (!program.prepare(commandLine)) {
+    std::fprintf(stderr, "bench_tray_win: cannot prepare the start of %s\n", program.name);
+    return std::nullopt;
+  }
+  if (FindWindowW(kFrameClass, kFrameTitle) != nullptr ||
+      tqe2e::TrayIconWindows().size() != baseIcons) {
+    std::fprintf(stderr, "bench_tray_win: an instance or an icon was left from a run before\n");
+    return std::nullopt;
+  }
+  Started started;
+  const LONG64 start = Now();
+  started.process = tqe2e::StartProcess(commandLine);
+  if (!started.process) {
+    std::fprintf(stderr, "bench_tray_win: cannot start %s\n", Narrow(commandLine).c_str());
+    return std::nullopt;
+  }
+  if (!Poll(kTimeoutMs, 1, [&] { return tqe2e::TrayIconWindows().size() > baseIcons; })) {
+    std::fprintf(stderr, "bench_tray_win: no icon of %s\n", program.name);
+    return std::nullopt;
+  }
+  started.toIconMs = Milliseconds(start, Now());
+  started.window = tqe2e::WaitForTopLevelWindow(program.className, program.title,
+                                                started.process.Id(), kTimeoutMs);
+  if (started.window == nullptr) {
+    std::fprintf(stderr, "bench_tray_win: no window of %s\n", program.name);
+    return std::nullopt;
+  }
+  return started;
+}
+
+// Closes the program through its window as the printer software does, and waits until its icon
+// has gone.
+bool Close(Started& started, std::size_t baseIcons) {
+  const bool ended =
+      PostMessageW(started.window, WM_CLOSE, 0, 0) && started.process.WaitForExit(kTimeoutMs);
+  if (!ended) {
+    started.process.Kill();
+  }
+  return ended &&
+         Poll(kTimeoutMs, 10, [&] { return tqe2e::TrayIconWindows().size() == baseIcons; });
+}
+
+struct Memory {
+  double privateKiB = 0.0;
+  double workingSetKiB = 0.0;
+};
+
+// The first line of a text file that starts with KEY, without the key.
+std::optional<std::string> FieldOf(const std::wstring& path, const std::string& key) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(key, 0) == 0) {
+      return line.substr(key.size());
+    }
+  }
+  return std::nullopt;
+}
+
+bool ContainsEntry(const std::wstring& path, const std::string& entry) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  std::string item;
+  while (std::getline(in, item, '\0')) {
+    if (item == entry) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The Linux process of a Wine program of this session: the one of that program's name (the
+// kernel keeps 15 characters of it) whose environment names this session's prefix. 0 when there
+// is none, or more than one.
+unsigned long LinuxProcessOf(const std::wstring& exeName) {
+  char prefix[MAX_PATH] = {};
+  const DWORD length = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    return 0;
+  }
+  const std::string name = Narrow(exeName).substr(0, 15);
+  const std::string prefixEntry = std::string("WINEPREFIX=") + prefix;
+  WIN32_FIND_DATAW entry = {};
+  const tq::UniqueFind find(FindFirstFileW(L"Z:\\proc\\*", &entry));
+  if (!find) {
+    return 0;
+  }
+  unsigned long found = 0;
+  int matches = 0;
+  do {
+    const std::wstring id = entry.cFileName;
+    if (id.empty() || id.find_first_not_of(L"0123456789") != std::wstring::npos) {
+      continue;
+    }
+    const std::wstring folder = L"Z:\\proc\\" + id + L"\\";
+    const std::optional<std::string> comm = FieldOf(folder + L"status", "Name:\t");
+    if (comm && *comm == name && ContainsEntry(folder + L"environ", prefixEntry)) {
+      found = std::wcstoul(id.c_str(), nullptr, 10);
+      ++matches;
+    }
+  } while (FindNextFileW(find.Get(), &entry));
+  return matches == 1 ? found : 0;
+}
+
+double KiBField(const std::wstring& status, const std::string& key) {
+  const std::optional<std::string> value = FieldOf(status, key);
+  return value ? std::strtod(value->c_str(), nullptr) : -1.0;
+}
+
+// Wine answers GetProcessMemoryInfo for another process from the Linux side's status of that
+// process, but its private usage there is the swapped-out size only (0 here). So both figures are
+// read from /proc/PID/status of the Wine process: private memory as its resident anonymous
+// memory (RssAnon: heaps, stacks, private writable pages), the working set as VmRSS.
+bool MemoryOf(const std::wstring& exeName, Memory& memory) {
+  const unsigned long pid = LinuxProcessOf(exeName);
+  if (pid == 0) {
+    return false;
+  }
+  const std::wstring status = L"Z:\\proc\\" + std::to_wstring(pid) + L"\\status";
+  memory.privateKiB = KiBField(status, "RssAnon:");
+  memory.workingSetKiB = KiBField(status, "VmRSS:");
+  return memory.privateKiB > 0.0 && memory.workingSetKiB > 0.0;
+}
+
+struct StartFigures {
+  std::vector<double> toIconMs;
+  std::vector<double> privateKiB;
+  std::vector<double> workingSetKiB;
+};
+
+// One start of PROGRAM: the time to its icon, then its memory once it has been idle a while.
+bool MeasureStart(const Program& program, std::size_t baseIcons, StartFigures& figures) {
+  const int round = static_cast<int>(figures.toIconMs.size()) + 1;
+  std::optional<Started> started = Start(program, baseIcons);
+  if (!started) {
+    return false;
+  }
+  Sleep(kSettleMs);
+  Memory memory;
+  const bool measured = MemoryOf(program.exeName, memory);
+  std::printf("%s start %d: icon after %.1f ms; private %.0f KiB, working set %.0f KiB\n",
+              program.name, round, started->toIconMs, memory.privateKiB, memory.workingSetKiB);
+  figures.toIconMs.push_back(started->toIconMs);
+  if (measured) {
+    figures.privateKiB.push_back(memory.privateKiB);
+    figures.workingSetKiB.push_back(memory.workingSetKiB);
+  }
+  if (!Close(*started, baseIcons)) {
+    std::fprintf(stderr, "bench_tray_win: %s did not close\n", program.name);
+    return false;
+  }
+  return true;
+}
+
+// The draw clock's shared block, made here before the hook can look for it.
+class DrawClockBlock {
+ public:
+  DrawClockBlock()
+      : mapping_(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                    sizeof(bench::DrawClock), bench::kDrawClockName)),
+        view_(mapping_ ? MapViewOfFile(mapping_.Get(), FILE_MAP_ALL_ACCESS, 0, 0,
+                                       sizeof(bench::DrawClock))
+                       : nullptr) {}
+  bench::DrawClock* Get() const { return static_cast<bench::DrawClock*>(view_.Get()); }
+
+  void Reset(LONG expected) {
+    bench::DrawClock* clock = Get();
+    std::memset(clock, 0, sizeof *clock);
+    MemoryBarrier();
+    clock->expected = expected;
+  }
+
+ private:
+  tq::UniqueKernelHandle mapping_;
+  tq::UniqueMappingView view_;
+};
+
+// Right clicks on the running program's icon, as the shell reports them, each until the menu's
+// owner-drawn items have all been drawn; the menu is closed with Escape in between. The first
+// opening is timed on its own and left out of the median.
+bool MeasureMenu(const Program& program, Started& started, DrawClockBlock& block,
+                 HMODULE hookModule, HOOKPROC hookProc, int rounds, double& firstMs,
+                 std::vector<double>& times) {
+  const DWORD thread = GetWindowThreadProcessId(started.window, nullptr);
+  const UniqueHook hook(SetWindowsHookExW(WH_CALLWNDPROCRET, hookProc, hookModule, thread));
+  if (!hook) {
+    std::fprintf(stderr, "bench_tray_win: cannot hook %s (error %lu)\n", program.name,
+                 GetLastError());
+    return false;
+  }
+  for (int round = 0; round <= rounds; ++round) {
+    block.Reset(bench::BareOwnerDrawnCount());
+    const LONG64 click = Now();
+    if (!PostMessageW(started.window, kTrayNotify, 0, WM_RBUTTONDOWN)) {
+      return false;
+    }
+    bench::DrawClock* clock = block.Get();
+    if (!Poll(kTimeoutMs, 1, [clock] { return clock->allDrawn != 0; })) {
+      std::fprintf(stderr, "bench_tray_win: the menu of %s was not drawn (%ld items drawn)\n",
+                   program.name, clock->distinct);
+      return false;
+    }
+    const double drawnMs = Milliseconds(click, clock->allDrawn);
+    const double firstItemMs = Milliseconds(click, clock->firstDrawn);
+    const HWND popup = tqe2e::WaitForPopupMenu(started.process.Id(), kTimeoutMs);
+    std::printf(
+        "%s menu %s: first item drawn after %.2f ms, all after %.2f ms (%ld drawings of %ld "
+        "items)\n",
+        program.name, round == 0 ? "first" : std::to_string(round).c_str(), firstItemMs, drawnMs,
+        clock->draws, clock->distinct);
+    if (popup == nullptr || !tqe2e::ClosePopupMenu(popup)) {
+      std::fprintf(stderr, "bench_tray_win: the menu of %s did not close\n", program.name);
+      return false;
+    }
+    if (round == 0) {
+      firstMs = drawnMs;
+    } else {
+      times.push_back(drawnMs);
+    }
+    Sleep(200);
+  }
+  return true;
+}
+
+// The log's tick in milliseconds of the first line of PROCESS_ID with PAYLOAD at or after line
+// FROM, and that line's index in AT; -1 when there is none.
+long long LogTickOf(const std::vector<std::string>& lines, DWORD processId,
+                    const std::string& payload, std::size_t from, std::size_t& at) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, "%04lX;", static_cast<unsigned long>(processId));
+  const std::size_t stamp = std::strlen(prefix);
+  for (at = from; at < lines.size(); ++at) {
+    // "PPPP;MMMMM:SS.mmm; payload"
+    const std::string& line = lines[at];
+    const std::size_t end = line.find("; ", stamp);
+    if (line.rfind(prefix, 0) != 0 || end == std::string::npos || line.substr(end + 2) != payload) {
+      continue;
+    }
+    unsigned minutes = 0;
+    unsigned seconds = 0;
+    unsigned millis = 0;
+    if (std::sscanf(line.c_str() + stamp, "%u:%u.%u", &minutes, &seconds, &millis) == 3) {
+      return 60000LL * minutes + 1000LL * seconds + millis;
+    }
+  }
+  return -1;
+}
+
+std::vector<std::string> LogLines() {
+  std::ifstream in(tq::AsWide(tq::ChooseLogPath().CStr()), std::ios::binary);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// One more start of our instance with its log switched on: the time between the last line before
+// the start-up's wait and the first after it. -1 when the log does not show it.
+double MeasureFixedWait(const Program& ours, std::size_t baseIcons) {
+  const DWORD on = 1;
+  if (RegSetKeyValueW(HKEY_CURRENT_USER, kKvxKey, L"TQDBG", REG_DWORD, &on, sizeof on) !=
+      ERROR_SUCCESS) {
+    return -1.0;
+  }
+  double waited = -1.0;
+  std::optional<Started> started = Start(ours, baseIcons);
+  if (started) {
+    const std::vector<std::string> lines = LogLines();
+    // The identity is logged right before the wait, and the driver and port are looked up right
+    // after it.
+    std::size_t at = 0;
+    const long long before =
+        LogTickOf(lines, started->process.Id(), "cmdInfo.m_fIconInstall : 0", 0, at);
+    const long long after = before < 0 ? -1
+                                       : LogTickOf(lines, started->process.Id(),
+                                                   "CCmdInfo::ResolveDriverAndPort", at, at);
+    if (before >= 0 && after >= before) {
+      waited = static_cast<double>(after - before);
+    } else {
+      std::fprintf(stderr, "bench_tray_win: the wait is not in the log (%zu lines, %lld, %lld)\n",
+                   lines.size(), before, after);
+    }
+    Close(*started, baseIcons);
+  }
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, kKvxKey, L"TQDBG");
+  DeleteFileW(tq::AsWide(tq::ChooseLogPath().CStr()));
+  return waited;
+}
+
+void PrintPair(const char* name, double ours, double bare, const char* unit, int decimals) {
+  std::printf("%s, our instance: %.*f %s\n", name, decimals, ours, unit);
+  std::printf("%s, bare program: %.*f %s\n", name, decimals, bare, unit);
+}
+
+void PrintRatio(const char* name, double ours, double bare) {
+  if (bare > 0.0) {
+    std::printf("%s ratio to floor: %.2f x\n", name, ours / bare);
+  } else {
+    std::printf("%s ratio to floor: n/a\n", name);
+  }
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: bench_tray_win PRINTER KITINSTALL [ROUNDS]\n");
+    return 2;
+  }
+  const std::wstring printer = argv[1];
+  const std::wstring kitinstall = argv[2];
+  const int rounds = argc > 3 ? std::max(1, _wtoi(argv[3])) : 7;
+  const std::wstring folder = OwnFolder();
+  const std::wstring bare = folder + L"bench_bare_tray.exe";
+
+  const tq::UniqueModule hookModule(LoadLibraryW((folder + bench::kDrawClockModule).c_str()));
+  const auto hookProc = hookModule ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(
+                                         GetProcAddress(hookModule.Get(), bench::kDrawClockHook)))
+                                   : nullptr;
+  DrawClockBlock block;
+  if (hookProc == nullptr || block.Get() == nullptr) {
+    std::fprintf(stderr, "bench_tray_win: no draw clock beside this program\n");
+    return 1;
+  }
+
+  const Program ours{"our instance", L"trayicon.exe", kFrameClass, kFrameTitle,
+                     [&](std::wstring& line) {
+                       return Run(Quoted(kitinstall) + L" autostart " + Quoted(printer)) &&
+                              ReadRunValue(printer, line);
+                     }};
+  const Program bareProgram{"bare program", L"bench_bare_tray.exe", bench::kBareClassName,
+                            bench::kBareTitle, [&](std::wstring& line) {
+                              line = Quoted(bare) + L" " + Quoted(printer);
+                              return true;
+                            }};
+
+  // Wine's tray shows its window with the first icon; there may be none yet.
+  const std::size_t baseIcons = tqe2e::TrayIconWindows().size();
+
+  StartFigures ourStarts;
+  StartFigures floorStarts;
+  // Alternating, so that whatever the session does meanwhile falls on both.
+  for (int round = 0; round < rounds; ++round) {
+    if (!MeasureStart(ours, baseIcons, ourStarts) ||
+        !MeasureStart(bareProgram, baseIcons, floorStarts)) {
+      return 1;
+    }
+  }
+  const double measuredWait = MeasureFixedWait(ours, baseIcons);
+  const double fixedWait = measuredWait >= 0.0 ? measuredWait : kUserRunKeyWaitMs;
+
+  std::vector<double> ourMenu;
+  std::vector<double> floorMenu;
+  double ourFirst = 0.0;
+  double floorFirst = 0.0;
+  for (const Program* program : {&ours, &bareProgram}) {
+    std::optional<Started> started = Start(*program, baseIcons);
+    if (!started) {
+      return 1;
+    }
+    Sleep(kSettleMs);
+    const bool measured = program == &ours
+                              ? MeasureMenu(ours, *started, block, hookModule.Get(), hookProc,
+                                            rounds, ourFirst, ourMenu)
+                              : MeasureMenu(bareProgram, *started, block, hookModule.Get(),
+                                            hookProc, rounds, floorFirst, floorMenu);
+    Close(*started, baseIcons);
+    if (!measured) {
+      return 1;
+    }
+  }
+
+  const double ourStart = Median(ourStarts.toIconMs);
+  const double floorStart = Median(floorStarts.toIconMs);
+  std::printf("start-up to icon, our instance with its fixed waits: %.1f ms\n", ourStart);
+  std::printf("start-up fixed waits of our instance (%s): %.1f ms\n",
+              measuredWait >= 0.0 ? "measured in its log" : "its constant for this path",
+              fixedWait);
+  PrintPair("start-up to icon without fixed waits", ourStart - fixedWait, floorStart, "ms", 1);
+  PrintRatio("start-up to icon without fixed waits", ourStart - fixedWait, floorStart);
+
+  PrintPair("right click to menu drawn, first opening", ourFirst, floorFirst, "ms", 2);
+  PrintPair("right click to menu drawn", Median(ourMenu), Median(floorMenu), "ms", 2);
+  PrintRatio("right click to menu drawn", Median(ourMenu), Median(floorMenu));
+
+  if (ourStarts.privateKiB.empty() || floorStarts.privateKiB.empty()) {
+    std::printf("memory: no Linux process found for the programs\n");
+    return 1;
+  }
+  const double ourPrivate = Median(ourStarts.privateKiB);
+  const double floorPrivate = Median(floorStarts.privateKiB);
+  const double ourWorkingSet = Median(ourStarts.workingSetKiB);
+  const double floorWorkingSet = Median(floorStarts.workingSetKiB);
+  PrintPair("idle private memory", ourPrivate, floorPrivate, "KiB", 0);
+  PrintRatio("idle private memory", ourPrivate, floorPrivate);
+  PrintPair("idle working set", ourWorkingSet, floorWorkingSet, "KiB", 0);
+  PrintRatio("idle working set", ourWorkingSet, floorWorkingSet);
+  return 0;
+}
