@@ -450,9 +450,20 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
   for (int click = 1; click <= kClicks; ++click) {
     ASSERT_TRUE(PostMessageW(running.frame, kTrayNotify, 0, WM_LBUTTONDBLCLK));
     // One launcher at a time keeps the session's load even; nothing here waits on the instance.
-    ASSERT_EQ(
-        frametest::WaitForRecords(L"TQLAUNCH.EXE", static_cast<std::size_t>(click), 30000).size(),
-        static_cast<std::size_t>(click));
+    const std::size_t records =
+        frametest::WaitForRecords(L"TQLAUNCH.EXE", static_cast<std::size_t>(click), 30000).size();
+    if (records != static_cast<std::size_t>(click)) {
+      tqe2e::MessageBoxText box;
+      const bool boxShown = tqe2e::WaitForMessageBox(running.process.Id(), 0, box);
+      const std::vector<std::string> lines = LogLinesOf(running.process.Id());
+      std::string tail;
+      for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) {
+        tail += "\n  " + lines[i];
+      }
+      FAIL() << "double click " << click << " gave no launcher record (" << records
+             << " records); message box: " << (boxShown ? Narrow(box.text) : "none")
+             << "; the instance's last log lines:" << tail;
+    }
     if (click == 1) {
       // Counted after the first, which loads what every later click uses.
       ASSERT_TRUE(CountHandles(running.process, firstCount, source)) << "no handle count";
