@@ -328,6 +328,8 @@ TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
     const std::string where =
         point.line != nullptr ? point.line : "+" + std::to_string(point.delayMs) + " ms";
     SCOPED_TRACE(where);
+    // Wine hands out process ids again soon; a fresh log holds only this start's lines.
+    DeleteFileW(tq::AsWide(tq::ChooseLogPath().CStr()));
     tqe2e::Process killed = StartTray(ArgumentsFor(printer));
     ASSERT_TRUE(killed);
     if (point.line != nullptr) {
