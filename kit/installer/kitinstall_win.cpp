@@ -7,6 +7,8 @@
 //                                                driver file, DATAFILE and the FILEs given
 //   kitinstall printer NAME PORT [MODEL [DRIVER]]
 //   kitinstall remove NAME                       the printer and its autostart
+//   kitinstall rename OLD NEW                    renames the printer in the spooler; its
+//                                                autostart and settings stay as they are
 //   kitinstall mask NAME 0|1
 //   kitinstall autostart NAME [HKCU|HKLM]        the printer's command file and Run-key value,
 //                                                as the printer software's other programs write
@@ -77,7 +79,8 @@ int Fail(const std::wstring& message, DWORD error = 0) {
 int Usage() {
   std::fprintf(stderr,
                "kitinstall: usage: driver [NAME DATAFILE [FILE...]] | printer NAME PORT [MODEL "
-               "[DRIVER]] | remove NAME | mask NAME 0|1 | autostart NAME [HKCU|HKLM] | logon | "
+               "[DRIVER]] | remove NAME | rename OLD NEW | mask NAME 0|1 | autostart NAME "
+               "[HKCU|HKLM] | logon | "
                "inkorder on|off [DRIVER]\n");
   return 2;
 }
@@ -327,6 +330,37 @@ int UninstallPrinter(const std::wstring& name) {
   }
   if (!DeletePrinter(printer.Get())) {
     return Fail(L"cannot delete printer \"" + name + L"\"", GetLastError());
+  }
+  return 0;
+}
+
+// Renames OLD_NAME through SetPrinterW level 2, as the printers folder does; nothing else of the
+// printer changes.
+int RenamePrinter(const std::wstring& oldName, const std::wstring& newName) {
+  tq::UniquePrinter printer;
+  if (!OpenForAdministration(oldName, printer)) {
+    return Fail(L"no printer \"" + oldName + L"\"", GetLastError());
+  }
+  DWORD needed = 0;
+  GetPrinterW(printer.Get(), 2, nullptr, 0, &needed);
+  if (needed == 0) {
+    return Fail(L"cannot read printer \"" + oldName + L"\"", GetLastError());
+  }
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer.Get(), 2, buffer.data(), needed, &needed)) {
+    return Fail(L"cannot read printer \"" + oldName + L"\"", GetLastError());
+  }
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+  info->pPrinterName = const_cast<wchar_t*>(newName.c_str());
+  // The security descriptor is left as it is.
+  info->pSecurityDescriptor = nullptr;
+  if (!SetPrinterW(printer.Get(), 2, buffer.data(), 0)) {
+    return Fail(L"the spooler refuses to rename \"" + oldName + L"\"", GetLastError());
+  }
+  // A spooler may accept the call and keep the old name (Wine's does); that is no rename.
+  tq::UniquePrinter renamed;
+  if (!OpenPrinterW(const_cast<wchar_t*>(newName.c_str()), renamed.Put(), nullptr) || !renamed) {
+    return Fail(L"the spooler accepted the new name but kept \"" + oldName + L"\"");
   }
   return 0;
 }
@@ -647,6 +681,9 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"remove" && args.size() == 1) {
     return UninstallPrinter(args[0]);
+  }
+  if (command == L"rename" && args.size() == 2) {
+    return RenamePrinter(args[0], args[1]);
   }
   if (command == L"mask" && args.size() == 2 && (args[1] == L"0" || args[1] == L"1")) {
     return MaskPrinter(args[0], args[1] == L"1" ? 1 : 0);

@@ -312,6 +312,33 @@ TEST_F(KitInstall, AddsMasksAndRemovesAPrinter) {
   EXPECT_FALSE(OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &printer, nullptr));
 }
 
+TEST_F(KitInstall, RenamesAPrinterAndKeepsItsDriverAndPort) {
+  const std::wstring oldName = L"KX Installer Old Name";
+  const std::wstring newName = L"KX Installer New Name";
+  ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + oldName + L"\" LPT2: KX-2000"));
+  HANDLE printer = nullptr;
+  if (!tqtest::RunKitInstall(L"rename \"" + oldName + L"\" \"" + newName + L"\"")) {
+    // Refused, the printer is as it was.
+    ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(oldName.c_str()), &printer, nullptr));
+    ClosePrinter(printer);
+    EXPECT_TRUE(tqtest::RunKitInstall(L"remove \"" + oldName + L"\""));
+    GTEST_SKIP() << "this spooler does not rename printers";
+  }
+
+  EXPECT_FALSE(OpenPrinterW(const_cast<wchar_t*>(oldName.c_str()), &printer, nullptr));
+  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(newName.c_str()), &printer, nullptr));
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buffer(needed, 0);
+  ASSERT_TRUE(GetPrinterW(printer, 2, buffer.data(), needed, &needed));
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  EXPECT_STREQ(info->pPrinterName, newName.c_str());
+  EXPECT_STREQ(info->pDriverName, kSampleDriver);
+  EXPECT_STREQ(info->pPortName, L"LPT2:");
+  ClosePrinter(printer);
+  EXPECT_TRUE(tqtest::RunKitInstall(L"remove \"" + newName + L"\""));
+}
+
 TEST_F(KitInstall, RegistersAnotherDriverAndRefreshesItsFiles) {
   const std::wstring folder = TempFolder();
   const std::wstring data = folder + L"\\TQKXKITT.INI";
@@ -562,6 +589,7 @@ TEST_F(KitInstall, RefusesWhatItCannotDo) {
       {L"printer OnlyAName", 2},
       {L"mask \"KX Nobody\" 2", 2},
       {L"remove", 2},
+      {L"rename \"KX Nobody\"", 2},
       {L"autostart", 2},
       {L"autostart \"KX Nobody\" HKCR", 2},
       {L"logon now", 2},
@@ -572,6 +600,7 @@ TEST_F(KitInstall, RefusesWhatItCannotDo) {
       {L"printer \"KX Orphan\" LPT1: KX-1000 \"TOLVA No Such Driver\"", 1},
       {L"remove \"KX Nobody\"", 1},
       {L"mask \"KX Nobody\" 1", 1},
+      {L"rename \"KX Nobody\" \"KX Somebody\"", 1},
       {L"autostart \"KX Nobody\"", 1},
   };
   for (const Case& c : cases) {

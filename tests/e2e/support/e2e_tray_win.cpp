@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
+
+#include "e2e_x11_win.h"
 
 namespace tqe2e {
 namespace {
@@ -19,6 +22,34 @@ BOOL CALLBACK CollectIcon(HWND window, LPARAM found) {
     reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
   }
   return TRUE;
+}
+
+// The text of every visible tooltip window, of any process.
+BOOL CALLBACK CollectTooltip(HWND window, LPARAM found) {
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  if (_wcsicmp(className, L"tooltips_class32") == 0 && IsWindowVisible(window)) {
+    wchar_t text[512] = {};
+    DWORD_PTR length = 0;
+    // WM_GETTEXT is carried across processes; a tooltip answers with the tip it shows.
+    if (SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text),
+                            SMTO_ABORTIFHUNG, 2000, &length) != 0) {
+      reinterpret_cast<std::vector<std::wstring>*>(found)->push_back(text);
+    }
+  }
+  return TRUE;
+}
+
+std::vector<std::wstring> VisibleTooltips() {
+  std::vector<std::wstring> tips;
+  EnumWindows(CollectTooltip, reinterpret_cast<LPARAM>(&tips));
+  return tips;
+}
+
+bool MovePointer(int x, int y, std::wstring& error) {
+  std::string output;
+  return RunLinuxCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y), 10000,
+                         output, error);
 }
 
 }  // namespace
@@ -63,6 +94,32 @@ POINT CentreOf(HWND window) {
   RECT rect = {};
   GetWindowRect(window, &rect);
   return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+bool ReadTrayTooltip(HWND icon, DWORD timeoutMs, std::wstring& text, std::wstring& error) {
+  const POINT centre = CentreOf(icon);
+  // Away first, so that the tip of another icon is gone before this one is asked for.
+  if (!MovePointer(centre.x + 300, centre.y + 300, error)) {
+    return false;
+  }
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!VisibleTooltips().empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!MovePointer(centre.x, centre.y, error)) {
+    return false;
+  }
+  while (std::chrono::steady_clock::now() < end) {
+    for (const std::wstring& tip : VisibleTooltips()) {
+      if (!tip.empty()) {
+        text = tip;
+        return true;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  error = L"no tooltip shown for the icon";
+  return false;
 }
 
 }  // namespace tqe2e

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace tqe2e {
@@ -20,5 +21,9 @@ bool ShellHasIcon(HWND owner, UINT id = 0);
 
 // The screen position of an icon window's centre.
 POINT CentreOf(HWND window);
+
+// The tooltip that the shell shows for an icon window when the pointer rests on it: the pointer
+// is moved away, then onto the icon (xdotool), and the visible tooltip window's text is read.
+bool ReadTrayTooltip(HWND icon, DWORD timeoutMs, std::wstring& text, std::wstring& error);
 
 }  // namespace tqe2e

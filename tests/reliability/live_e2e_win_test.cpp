@@ -1,0 +1,513 @@
+// Events around running trayicon.exe instances, as desktops bring them: the notification area
+// made anew while a menu is open, a printer deleted or renamed under an open menu or a running
+// instance, instances killed during their start-up or during a utility call, and a long run of
+// double clicks. Each case prints its figure.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e_x11_win.h"
+#include "frame/kit_record_test_win.h"
+#include "tray_e2e_win.h"
+
+namespace traye2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using frametest::Record;
+
+constexpr UINT kTrayNotify = WM_USER + 100;
+constexpr WPARAM kNozzleCheck = 924;
+// While it is not set, the kit's utility functions wait for it.
+constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
+// One printer check of the sample driver (5 s), a mask check (3 s) and the close (2 s).
+constexpr DWORD kOneCheckMs = 5000 + 3000 + 2000;
+
+long long Median(std::vector<long long> values) {
+  if (values.empty()) {
+    return -1;
+  }
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::uint64_t ValueOf(HWND window) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+// The whole identity on the command line, as the printer software starts an instance.
+std::wstring ArgumentsFor(const KitPrinter& printer) {
+  return L"/P " + Quoted(printer.Name()) +
+         L" /O \"LPT1:\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"";
+}
+
+// The status window's command file of a printer on LPT1: of model KX-1000.
+std::string StatusFileBytes(const std::wstring& printer) {
+  return frametest::Utf16FileBytes(L"/P" + std::to_wstring(printer.size()) + L" \"" + printer +
+                                   L"\"\n/O5 \"LPT1:\"\n/M7 \"KX-1000\"\n");
+}
+
+struct Running {
+  tqe2e::Process process;
+  HWND frame = nullptr;
+};
+
+// Waits until PROCESS has its frame, has started up and its icon is in the shell.
+Running Started(tqe2e::Process process) {
+  Running running;
+  running.process = std::move(process);
+  running.frame = FrameOf(running.process.Id());
+  EXPECT_NE(running.frame, nullptr);
+  EXPECT_TRUE(WaitForLogLine(running.process.Id(), "MainFrame.StartUp() : Result : 1", 10000));
+  EXPECT_TRUE(WaitUntil(10000, [&] { return tqe2e::ShellHasIcon(running.frame); }));
+  return running;
+}
+
+Running StartRunning(const KitPrinter& printer) {
+  return Started(StartTray(ArgumentsFor(printer)));
+}
+
+// The record of PRINTER in the default table, or null.
+const tqe2e::TableRecord* RecordOf(const tqe2e::InstanceTable& table, const std::wstring& printer) {
+  for (const tqe2e::TableRecord& record : table.records) {
+    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, record.name.c_str(), -1,
+                       printer.c_str(), -1) == CSTR_EQUAL) {
+      return &record;
+    }
+  }
+  return nullptr;
+}
+
+// Every frame window of the tray program in the session.
+std::vector<HWND> AllFrames() {
+  std::vector<HWND> frames;
+  for (HWND frame = FindWindowExW(nullptr, nullptr, kFrameClassName, kFrameTitle); frame != nullptr;
+       frame = FindWindowExW(nullptr, frame, kFrameClassName, kFrameTitle)) {
+    frames.push_back(frame);
+  }
+  return frames;
+}
+
+// Drops the icon a killed instance left in the shell, as the shell does for windows that are
+// gone, so that the icon count of the next step starts clean.
+void DropIconOf(HWND dead) {
+  NOTIFYICONDATAW stale = {};
+  stale.cbSize = sizeof stale;
+  stale.hWnd = dead;
+  Shell_NotifyIconW(NIM_DELETE, &stale);
+}
+
+// Keeps the table in existence, as the printer software's other programs do while they run, so
+// that what a killed instance left in it is there for the next one. Made here, it gets its end
+// mark in record 0 as every creator of the table writes it.
+class TableHolder {
+ public:
+  TableHolder()
+      : mapping_(
+            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                               tqe2e::kTableRecords * static_cast<DWORD>(tqe2e::kTableRecordBytes),
+                               tqe2e::kDefaultTableName)) {
+    if (mapping_ && GetLastError() != ERROR_ALREADY_EXISTS) {
+      tq::UniqueMappingView view(
+          MapViewOfFile(mapping_.Get(), FILE_MAP_WRITE, 0, 0, tqe2e::kTableRecordBytes));
+      if (view) {
+        *static_cast<wchar_t*>(view.Get()) = 0x00FF;
+      } else {
+        mapping_.Reset();
+      }
+    }
+  }
+  explicit operator bool() const { return static_cast<bool>(mapping_); }
+
+ private:
+  tq::UniqueKernelHandle mapping_;
+};
+
+// The handles a process holds. Wine answers GetProcessHandleCount for another process with 0, so
+// the system's handle list (NtQuerySystemInformation, class 16) is counted when that is so.
+struct HandleEntry {
+  ULONG ownerPid;
+  BYTE objectType;
+  BYTE flags;
+  USHORT value;
+  PVOID object;
+  ULONG access;
+};
+struct HandleList {
+  ULONG count;
+  HandleEntry entries[1];
+};
+using QuerySystem = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+
+bool CountHandles(const tqe2e::Process& process, DWORD& count, const char*& source) {
+  if (GetProcessHandleCount(process.Handle(), &count) && count > 0) {
+    source = "GetProcessHandleCount";
+    return true;
+  }
+  const auto query = reinterpret_cast<QuerySystem>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  if (query == nullptr) {
+    return false;
+  }
+  constexpr ULONG kSystemHandleInformation = 16;
+  constexpr LONG kLengthMismatch = static_cast<LONG>(0xC0000004);
+  std::vector<std::uint8_t> buffer(1 << 16);
+  LONG status = kLengthMismatch;
+  for (int tries = 0; tries < 8 && status == kLengthMismatch; ++tries) {
+    ULONG needed = 0;
+    status =
+        query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+    if (status == kLengthMismatch) {
+      buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
+    }
+  }
+  if (status != 0) {
+    return false;
+  }
+  const auto* list = reinterpret_cast<const HandleList*>(buffer.data());
+  count = 0;
+  for (ULONG i = 0; i < list->count; ++i) {
+    count += list->entries[i].ownerPid == process.Id() ? 1 : 0;
+  }
+  source = "NtQuerySystemInformation(SystemHandleInformation)";
+  return count > 0;
+}
+
+class LiveE2E : public TrayE2E {
+ protected:
+  void SetUp() override {
+    TrayE2E::SetUp();
+    frametest::ClearRecords();
+  }
+};
+
+TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
+  KitPrinter printers[] = {KitPrinter(L"TQ Live Shell One"), KitPrinter(L"TQ Live Shell Two"),
+                           KitPrinter(L"TQ Live Shell Three")};
+  std::vector<Running> running;
+  for (const KitPrinter& printer : printers) {
+    running.push_back(StartRunning(printer));
+    ASSERT_NE(running.back().frame, nullptr);
+  }
+  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 3, 10000));
+
+  HWND popup = nullptr;
+  std::vector<tqe2e::MenuItem> items;
+  std::wstring error;
+  ASSERT_TRUE(tqe2e::OpenPopupMenu(running[1].frame, kTrayNotify, 0, WM_RBUTTONDOWN, 10000, popup,
+                                   items, error))
+      << Narrow(error);
+
+  // The shell forgets every icon, then tells every top-level window that it is back.
+  for (const Running& instance : running) {
+    NOTIFYICONDATAW forget = {};
+    forget.cbSize = sizeof forget;
+    forget.hWnd = instance.frame;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &forget));
+  }
+  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  const Clock::time_point madeAnew = Clock::now();
+  ASSERT_TRUE(PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0));
+  const bool allBack = WaitUntil(20000, [&] {
+    return std::all_of(running.begin(), running.end(),
+                       [](const Running& r) { return tqe2e::ShellHasIcon(r.frame); }) &&
+           tqe2e::TrayIconWindows().size() == baseIcons_ + 3;
+  });
+  const long long backMs = MillisecondsSince(madeAnew);
+  std::printf(
+      "[figure] all 3 icons back %lld ms after the notification area was made anew, "
+      "one menu open\n",
+      backMs);
+  EXPECT_TRUE(allBack);
+  for (const Running& instance : running) {
+    EXPECT_TRUE(instance.process.Running());
+  }
+  EXPECT_TRUE(IsWindow(popup)) << "the open menu stays open";
+
+  // Each icon shows its printer's name again.
+  tqe2e::ClosePopupMenu(popup);
+  std::multiset<std::wstring> tips;
+  for (HWND icon : tqe2e::TrayIconWindows()) {
+    std::wstring tip;
+    EXPECT_TRUE(tqe2e::ReadTrayTooltip(icon, 10000, tip, error)) << Narrow(error);
+    tips.insert(tip);
+  }
+  for (const KitPrinter& printer : printers) {
+    EXPECT_EQ(tips.count(printer.Name()), 1u) << Narrow(printer.Name());
+  }
+
+  // The menu opens again and its first item, clicked, opens the printer's status window.
+  ASSERT_TRUE(tqe2e::OpenPopupMenu(running[1].frame, kTrayNotify, 0, WM_RBUTTONDOWN, 10000, popup,
+                                   items, error))
+      << Narrow(error);
+  ASSERT_FALSE(items.empty());
+  EXPECT_EQ(items[0].text, printers[1].Name());
+  const RECT& first = items[0].place;
+  ASSERT_LT(first.top, first.bottom) << "the first item has no place on the screen";
+  ASSERT_TRUE(tqe2e::ClickAt((first.left + first.right) / 2, (first.top + first.bottom) / 2,
+                             tqe2e::MouseButton::kLeft, 1, error))
+      << Narrow(error);
+  const std::vector<Record> launches = frametest::WaitForRecords(L"TQLAUNCH.EXE", 1);
+  ASSERT_EQ(launches.size(), 1u);
+  EXPECT_EQ(frametest::RecordedFileBytes(launches[0]), StatusFileBytes(printers[1].Name()));
+
+  for (Running& instance : running) {
+    EXPECT_TRUE(EndInstance(instance.process));
+  }
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+}
+
+// The printer goes through the spooler alone, as a user deletes it; "kitinstall remove" would take
+// the autostart away itself and hide whether the instance cleans up.
+TEST_F(LiveE2E, PrinterDeletedWhileItsMenuIsOpen) {
+  KitPrinter printer(L"TQ Live Deleted Under Menu");
+  ASSERT_TRUE(printer.WriteAutostart());
+  Running running = Started(printer.StartFromRunValue());
+  ASSERT_NE(running.frame, nullptr);
+  const std::wstring file = printer.RunValueFile();
+  ASSERT_TRUE(FileExists(file));
+  ASSERT_FALSE(TargetKeyOf(printer.Name()).empty());
+
+  HWND popup = nullptr;
+  std::vector<tqe2e::MenuItem> items;
+  std::wstring error;
+  ASSERT_TRUE(tqe2e::OpenPopupMenu(running.frame, kTrayNotify, 0, WM_RBUTTONDOWN, 10000, popup,
+                                   items, error))
+      << Narrow(error);
+  ASSERT_TRUE(printer.DeleteFromSpooler());
+  const Clock::time_point deleted = Clock::now();
+
+  // The watch's timers run inside the menu's loop as well.
+  bool endedWithMenuOpen = running.process.WaitForExit(kOneCheckMs + 10000);
+  if (!endedWithMenuOpen) {
+    ADD_FAILURE() << "still running " << MillisecondsSince(deleted)
+                  << " ms after the deletion with its menu open";
+    tqe2e::ClosePopupMenu(popup);
+  }
+  DWORD exitCode = 1;
+  ASSERT_TRUE(running.process.WaitForExit(kOneCheckMs + 10000, &exitCode));
+  std::printf("[figure] printer deleted with its menu open: the instance ended %lld ms later%s\n",
+              MillisecondsSince(deleted), endedWithMenuOpen ? "" : " (after the menu was closed)");
+  EXPECT_EQ(exitCode, 0u);
+  std::wstring data;
+  EXPECT_FALSE(ReadRunValue(printer.Name(), data)) << Narrow(data);
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_TRUE(TargetKeyOf(printer.Name()).empty());
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+}
+
+// Kill points: a time after the process was created, or the first log line the instance writes
+// of that step of its start-up.
+struct KillPoint {
+  const char* line;  // nullptr: after DELAY_MS
+  DWORD delayMs;
+};
+
+TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
+  KitPrinter printer(L"TQ Live Killed Starting");
+  TableHolder holder;
+  ASSERT_TRUE(holder);
+  const KillPoint points[] = {
+      {nullptr, 0},
+      {nullptr, 150},
+      {"CTrayIconApp::InitInstance", 0},
+      {"enter : MultiExecuteCheck", 0},
+      {"enter : SethWindow", 0},
+      {"CMainFrame::SetTrayIcon", 0},
+      {"MainFrame.StartUp() : Result : 1", 0},
+  };
+  std::vector<long long> takeovers;
+  for (const KillPoint& point : points) {
+    const std::string where =
+        point.line != nullptr ? point.line : "+" + std::to_string(point.delayMs) + " ms";
+    SCOPED_TRACE(where);
+    // Wine hands out process ids again soon; a fresh log holds only this start's lines.
+    DeleteFileW(tq::AsWide(tq::ChooseLogPath().CStr()));
+    tqe2e::Process killed = StartTray(ArgumentsFor(printer));
+    ASSERT_TRUE(killed);
+    if (point.line != nullptr) {
+      ASSERT_TRUE(WaitForLogLine(killed.Id(), point.line, kStartTimeoutMs));
+    } else {
+      Sleep(point.delayMs);
+    }
+    const HWND dead = FrameOf(killed.Id(), 0);
+    ASSERT_TRUE(killed.Kill());
+    const std::vector<std::string> lines = LogLinesOf(killed.Id());
+    if (dead != nullptr) {
+      DropIconOf(dead);
+    }
+    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+
+    const Clock::time_point started = Clock::now();
+    Running next = StartRunning(printer);
+    ASSERT_NE(next.frame, nullptr);
+    const long long takeoverMs = MillisecondsSince(started);
+    takeovers.push_back(takeoverMs);
+    std::printf("[figure] killed at %s (%zu log lines, last \"%s\"): takeover %lld ms\n",
+                where.c_str(), lines.size(), lines.empty() ? "" : lines.back().c_str(), takeoverMs);
+    tqe2e::MessageBoxText box;
+    EXPECT_FALSE(tqe2e::WaitForMessageBox(next.process.Id(), 500, box)) << Narrow(box.text);
+    EXPECT_EQ(AllFrames().size(), 1u);
+    EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, 10000));
+    tqe2e::InstanceTable table;
+    ASSERT_TRUE(ReadTable(table));
+    const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->windows[2], ValueOf(next.frame));
+    EXPECT_TRUE(EndInstance(next.process));
+    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  }
+  std::printf("[figure] takeover after a kill during the start-up: %lld ms (median of %zu)\n",
+              Median(takeovers), takeovers.size());
+}
+
+TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
+  KitPrinter printer(L"TQ Live Killed Utility");
+  TableHolder holder;
+  ASSERT_TRUE(holder);
+  // Held through several handles: closing handles of the Linux side's shell under Wine may close
+  // other handles of this process (see the menu's tests).
+  std::vector<tq::UniqueKernelHandle> hold;
+  for (int i = 0; i < 8; ++i) {
+    hold.emplace_back(CreateEventW(nullptr, TRUE, FALSE, kHoldEvent));
+    ASSERT_TRUE(hold.back());
+  }
+  Running first = StartRunning(printer);
+  ASSERT_NE(first.frame, nullptr);
+  ASSERT_TRUE(PostMessageW(first.frame, WM_COMMAND, kNozzleCheck, 0));
+  ASSERT_EQ(frametest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
+  ASSERT_TRUE(first.process.Kill());
+  DropIconOf(first.frame);
+  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  // The killed call's module waits no more; a new call would be held again otherwise.
+  SetEvent(hold.front().Get());
+
+  Running next = StartRunning(printer);
+  ASSERT_NE(next.frame, nullptr);
+  tqe2e::InstanceTable table;
+  ASSERT_TRUE(ReadTable(table));
+  const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->windows[2], ValueOf(next.frame));
+
+  const Clock::time_point clicked = Clock::now();
+  ASSERT_TRUE(PostMessageW(next.frame, WM_COMMAND, kNozzleCheck, 0));
+  const std::vector<Record> calls = frametest::WaitForRecords(L"UtPrintNozzleTestPatternW", 2);
+  const long long callMs = MillisecondsSince(clicked);
+  ASSERT_EQ(calls.size(), 2u) << "the new instance's call did not run";
+  std::printf(
+      "[figure] utility call of the instance after the killed one recorded %lld ms after "
+      "its command\n",
+      callMs);
+  EXPECT_EQ(calls[1][1], std::to_wstring(next.process.Id()));
+  EXPECT_EQ(calls[1][3], printer.Name());
+  EXPECT_TRUE(EndInstance(next.process));
+}
+
+// What happens to an instance whose printer is no longer found under its name: it cleans up as
+// for a deleted printer (its Run value, that value's command file, its target key) and ends.
+TEST_F(LiveE2E, PrinterRenamedWhileItsInstanceRuns) {
+  KitPrinter printer(L"TQ Live Renamed Old");
+  const std::wstring newName = L"TQ Live Renamed New";
+  ASSERT_TRUE(printer.WriteAutostart());
+  Running running = Started(printer.StartFromRunValue());
+  ASSERT_NE(running.frame, nullptr);
+  const std::wstring file = printer.RunValueFile();
+  ASSERT_TRUE(FileExists(file));
+
+  if (!tqtest::RunKitInstall(L"rename " + Quoted(printer.Name()) + L" " + Quoted(newName))) {
+    EXPECT_TRUE(EndInstance(running.process));
+    GTEST_SKIP() << "the spooler does not rename printers (kitinstall rename failed)";
+  }
+  const Clock::time_point renamed = Clock::now();
+  DWORD exitCode = 1;
+  ASSERT_TRUE(running.process.WaitForExit(kOneCheckMs + 5000, &exitCode));
+  std::printf("[figure] printer renamed: the instance ended %lld ms later\n",
+              MillisecondsSince(renamed));
+  EXPECT_EQ(exitCode, 0u);
+  std::wstring data;
+  EXPECT_FALSE(ReadRunValue(printer.Name(), data)) << Narrow(data);
+  EXPECT_FALSE(FileExists(file));
+  EXPECT_TRUE(TargetKeyOf(printer.Name()).empty());
+  tqtest::RunKitInstall(L"remove " + Quoted(newName));
+}
+
+TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
+  constexpr int kClicks = 100;
+  KitPrinter printer(L"TQ Live Double Clicks");
+  Running running = StartRunning(printer);
+  ASSERT_NE(running.frame, nullptr);
+  const std::string wanted = StatusFileBytes(printer.Name());
+
+  DWORD firstCount = 0;
+  DWORD lastCount = 0;
+  const char* source = "";
+  for (int click = 1; click <= kClicks; ++click) {
+    ASSERT_TRUE(PostMessageW(running.frame, kTrayNotify, 0, WM_LBUTTONDBLCLK));
+    // One launcher at a time keeps the session's load even; nothing here waits on the instance.
+    const std::size_t records =
+        frametest::WaitForRecords(L"TQLAUNCH.EXE", static_cast<std::size_t>(click), 30000).size();
+    if (records != static_cast<std::size_t>(click)) {
+      tqe2e::MessageBoxText box;
+      const bool boxShown = tqe2e::WaitForMessageBox(running.process.Id(), 0, box);
+      const std::vector<std::string> lines = LogLinesOf(running.process.Id());
+      std::string tail;
+      for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) {
+        tail += "\n  " + lines[i];
+      }
+      FAIL() << "double click " << click << " gave no launcher record (" << records
+             << " records); message box: " << (boxShown ? Narrow(box.text) : "none")
+             << "; the instance's last log lines:" << tail;
+    }
+    if (click == 1) {
+      // Counted after the first, which loads what every later click uses.
+      ASSERT_TRUE(CountHandles(running.process, firstCount, source)) << "no handle count";
+    }
+  }
+  const std::vector<Record> launches = frametest::RecordsOf(L"TQLAUNCH.EXE");
+  ASSERT_EQ(launches.size(), static_cast<std::size_t>(kClicks));
+  for (const Record& launch : launches) {
+    ASSERT_GE(launch.size(), 2u);
+    const tq::UniqueKernelHandle launcher(
+        OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(std::stoul(launch[1]))));
+    if (launcher) {
+      EXPECT_EQ(WaitForSingleObject(launcher.Get(), 30000), WAIT_OBJECT_0);
+    }
+  }
+  ASSERT_TRUE(CountHandles(running.process, lastCount, source)) << "no handle count";
+  EXPECT_TRUE(running.process.Running());
+  EXPECT_TRUE(EndInstance(running.process));
+
+  std::set<std::wstring> files;
+  int rightBytes = 0;
+  int leftInPlace = 0;
+  for (const Record& launch : launches) {
+    ASSERT_GE(launch.size(), 5u);
+    files.insert(launch[3]);
+    rightBytes += frametest::RecordedFileBytes(launch) == wanted ? 1 : 0;
+    // Neither the tray program nor the kit's launcher deletes a launcher's command file.
+    leftInPlace += FileExists(launch[3]) ? 1 : 0;
+    DeleteFileW(launch[3].c_str());
+  }
+  std::printf(
+      "[figure] %d double clicks: %zu launcher records, %zu command files, %d with the "
+      "right bytes, %d left in place; instance handles %lu after the first, %lu after "
+      "the last (%s)\n",
+      kClicks, launches.size(), files.size(), rightBytes, leftInPlace,
+      static_cast<unsigned long>(firstCount), static_cast<unsigned long>(lastCount), source);
+  EXPECT_EQ(files.size(), static_cast<std::size_t>(kClicks)) << "each launcher had its own file";
+  EXPECT_EQ(rightBytes, kClicks);
+  EXPECT_EQ(leftInPlace, kClicks);
+  // A handle kept per click would add 99 or more; a few may come and go with the system's caches.
+  EXPECT_LT(static_cast<long>(lastCount) - static_cast<long>(firstCount), 10L);
+}
+
+}  // namespace
+}  // namespace traye2e
