@@ -422,11 +422,18 @@ TEST_F(LiveE2E, PrinterRenamedWhileItsInstanceRuns) {
   const std::wstring file = printer.RunValueFile();
   ASSERT_TRUE(FileExists(file));
 
-  if (!tqtest::RunKitInstall(L"rename " + Quoted(printer.Name()) + L" " + Quoted(newName))) {
-    EXPECT_TRUE(EndInstance(running.process));
-    GTEST_SKIP() << "the spooler does not rename printers (kitinstall rename failed)";
+  // Wine's spooler keeps the old name; then the test makes the change the instance sees of a
+  // rename: the old name gone, the same driver and port under the new name.
+  Clock::time_point renamed = Clock::now();
+  const bool spoolerRenames =
+      tqtest::RunKitInstall(L"rename " + Quoted(printer.Name()) + L" " + Quoted(newName));
+  if (!spoolerRenames) {
+    renamed = Clock::now();
+    ASSERT_TRUE(printer.DeleteFromSpooler());
+    ASSERT_TRUE(tqtest::RunKitInstall(L"printer " + Quoted(newName) + L" LPT1: KX-1000"));
   }
-  const Clock::time_point renamed = Clock::now();
+  std::printf("[figure] printer renamed %s\n",
+              spoolerRenames ? "by the spooler" : "as the old name deleted and the new one added");
   DWORD exitCode = 1;
   ASSERT_TRUE(running.process.WaitForExit(kOneCheckMs + 5000, &exitCode));
   std::printf("[figure] printer renamed: the instance ended %lld ms later\n",
