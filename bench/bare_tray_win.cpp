@@ -9,6 +9,7 @@
 
 #include <windows.h>
 #include <shellapi.h>
+#include <winspool.h>
 
 #include <cwchar>
 #include <string>
@@ -215,6 +216,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (!Shell_NotifyIconW(NIM_ADD, &record)) {
     DestroyWindow(tray.window);
     return 1;
+  }
+
+  // With /SPOOLER the program opens its printer once, as every instance of ours does: the
+  // system's printing support it loads stays in the process, and the memory figures show its cost.
+  if (__argc > 2 && std::wcscmp(__wargv[2], L"/SPOOLER") == 0) {
+    HANDLE printer = nullptr;
+    if (OpenPrinterW(const_cast<wchar_t*>(tray.printer.c_str()), &printer, nullptr)) {
+      ClosePrinter(printer);
+    }
   }
 
   MSG message;

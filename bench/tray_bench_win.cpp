@@ -475,15 +475,24 @@ int wmain(int argc, wchar_t** argv) {
                               return true;
                             }};
 
+  // The bare program that has opened its printer once: what the system's printing support adds.
+  const Program spoolerProgram{"bare program with the spooler", L"bench_bare_tray.exe",
+                               bench::kBareClassName, bench::kBareTitle, [&](std::wstring& line) {
+                                 line = Quoted(bare) + L" " + Quoted(printer) + L" /SPOOLER";
+                                 return true;
+                               }};
+
   // Wine's tray shows its window with the first icon; there may be none yet.
   const std::size_t baseIcons = tqe2e::TrayIconWindows().size();
 
   StartFigures ourStarts;
   StartFigures floorStarts;
-  // Alternating, so that whatever the session does meanwhile falls on both.
+  StartFigures spoolerStarts;
+  // Alternating, so that whatever the session does meanwhile falls on all.
   for (int round = 0; round < rounds; ++round) {
     if (!MeasureStart(ours, baseIcons, ourStarts) ||
-        !MeasureStart(bareProgram, baseIcons, floorStarts)) {
+        !MeasureStart(bareProgram, baseIcons, floorStarts) ||
+        !MeasureStart(spoolerProgram, baseIcons, spoolerStarts)) {
       return 1;
     }
   }
@@ -524,7 +533,8 @@ int wmain(int argc, wchar_t** argv) {
   PrintPair("right click to menu drawn", Median(ourMenu), Median(floorMenu), "ms", 2);
   PrintRatio("right click to menu drawn", Median(ourMenu), Median(floorMenu));
 
-  if (ourStarts.privateKiB.empty() || floorStarts.privateKiB.empty()) {
+  if (ourStarts.privateKiB.empty() || floorStarts.privateKiB.empty() ||
+      spoolerStarts.privateKiB.empty()) {
     std::printf("memory: no Linux process found for the programs\n");
     return 1;
   }
@@ -536,5 +546,14 @@ int wmain(int argc, wchar_t** argv) {
   PrintRatio("idle private memory", ourPrivate, floorPrivate);
   PrintPair("idle working set", ourWorkingSet, floorWorkingSet, "KiB", 0);
   PrintRatio("idle working set", ourWorkingSet, floorWorkingSet);
+  // The same against the bare program that has opened its printer once.
+  const double spoolerPrivate = Median(spoolerStarts.privateKiB);
+  const double spoolerWorkingSet = Median(spoolerStarts.workingSetKiB);
+  std::printf("idle private memory, bare program with the spooler: %.0f KiB\n", spoolerPrivate);
+  std::printf("idle working set, bare program with the spooler: %.0f KiB\n", spoolerWorkingSet);
+  std::printf("idle private memory ratio to floor with the spooler: %.2f x\n",
+              ourPrivate / spoolerPrivate);
+  std::printf("idle working set ratio to floor with the spooler: %.2f x\n",
+              ourWorkingSet / spoolerWorkingSet);
   return 0;
 }

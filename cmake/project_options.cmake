@@ -49,3 +49,21 @@ function(tq_test_uses_kit name)
   # kit/ is configured after the program's folders; the dependency resolves when generating.
   add_dependencies(${name} kit_package)
 endfunction()
+
+# tq_split_debug_info(TARGET...): a Windows module ships without its debug information, which moves
+# beside it into FILE.debug (found by name through a debug link). Wine reads an image whose sections
+# are not page-aligned in the file wholly into private memory, debug sections included: seven
+# megabytes of it for trayicon.exe.
+function(tq_split_debug_info)
+  if(NOT WIN32)
+    return()
+  endif()
+  foreach(target IN LISTS ARGN)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}>
+              $<TARGET_FILE:${target}>.debug
+      COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug
+              $<TARGET_FILE:${target}>
+      VERBATIM)
+  endforeach()
+endfunction()
