@@ -29,7 +29,8 @@ struct HeldStart {
   tq::UniqueKernelHandle thread;
 };
 
-inline HeldStart StartHeld(const std::wstring& commandLine) {
+// An empty start when it cannot be created, with the system's error code in ERROR.
+inline HeldStart StartHeld(const std::wstring& commandLine, DWORD* error = nullptr) {
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
   STARTUPINFOW startup = {};
@@ -37,6 +38,9 @@ inline HeldStart StartHeld(const std::wstring& commandLine) {
   PROCESS_INFORMATION info = {};
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                       nullptr, &startup, &info)) {
+    if (error != nullptr) {
+      *error = GetLastError();
+    }
     return {};
   }
   return {tqe2e::Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId),

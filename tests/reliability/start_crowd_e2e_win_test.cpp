@@ -47,8 +47,9 @@ TEST_F(StartCrowdE2E, TwentyStartsForOnePrinterLeaveExactlyOneInstance) {
     SCOPED_TRACE(round);
     std::vector<HeldStart> starts;
     for (int i = 0; i < kStarts; ++i) {
-      starts.push_back(StartHeld(line));
-      ASSERT_TRUE(starts.back().process);
+      DWORD error = 0;
+      starts.push_back(StartHeld(line, &error));
+      ASSERT_TRUE(starts.back().process) << "start " << i << ": error " << error;
     }
     const Clock::time_point released = Clock::now();
     for (HeldStart& start : starts) {
