@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -217,6 +218,34 @@ inline bool ReadTargetNumber(const std::wstring& printer, const wchar_t* name, D
 inline bool ReadTable(tqe2e::InstanceTable& table) {
   return tqe2e::ReadInstanceTable(tqe2e::kDefaultTableName, table);
 }
+
+// The record of PRINTER in TABLE, or null.
+inline const tqe2e::TableRecord* RecordOf(const tqe2e::InstanceTable& table,
+                                          const std::wstring& printer) {
+  for (const tqe2e::TableRecord& record : table.records) {
+    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, record.name.c_str(), -1,
+                       printer.c_str(), -1) == CSTR_EQUAL) {
+      return &record;
+    }
+  }
+  return nullptr;
+}
+
+// A window handle as the table stores it.
+inline std::uint64_t ValueOf(HWND window) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
+// Keeps the table in existence, as the printer software's other programs do while they run.
+class TableHolder {
+ public:
+  TableHolder()
+      : mapping_(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tqe2e::kDefaultTableName)) {}
+  explicit operator bool() const { return static_cast<bool>(mapping_); }
+
+ private:
+  tq::UniqueKernelHandle mapping_;
+};
 
 // A printer of the sample driver for one test, removed with its autostart afterwards.
 class KitPrinter {

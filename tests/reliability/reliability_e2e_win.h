@@ -1,0 +1,190 @@
+// What the start-up reliability tests share beyond the end-to-end helpers: starts held back and let
+// go together, the installed driver's files moved aside or overwritten for one case, and what a
+// start ended in.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver/driver_test_support_win.h"
+#include "tray_e2e_win.h"
+
+namespace reliability {
+
+using traye2e::Narrow;
+
+inline constexpr wchar_t kDriver[] = L"TOLVA KX Sample Driver";
+
+// Started suspended, so that all of them can be let go at once.
+struct HeldStart {
+  tqe2e::Process process;
+  tq::UniqueKernelHandle thread;
+};
+
+// An empty start when it cannot be created, with the system's error code in ERROR.
+inline HeldStart StartHeld(const std::wstring& commandLine, DWORD* error = nullptr) {
+  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+  line.push_back(L'\0');
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                      nullptr, &startup, &info)) {
+    if (error != nullptr) {
+      *error = GetLastError();
+    }
+    return {};
+  }
+  return {tqe2e::Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId),
+          tq::UniqueKernelHandle(info.hThread)};
+}
+
+inline std::wstring DriverDirectory() {
+  return tqtest::InstalledDriverDirectory(kDriver);
+}
+
+inline bool ReadBytes(const std::wstring& path, std::string& bytes) {
+  std::ifstream in(path.c_str(), std::ios::binary);
+  if (!in) {
+    return false;
+  }
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+// One file of the installed driver, moved aside or overwritten for a case and put back as it was
+// when the owner goes.
+class DriverFile {
+ public:
+  explicit DriverFile(const std::wstring& name)
+      : path_(DriverDirectory() + L"\\" + name), saved_(path_ + L".saved") {
+    kept_ = CopyFileW(path_.c_str(), saved_.c_str(), FALSE) != 0;
+    EXPECT_TRUE(kept_) << Narrow(path_);
+  }
+  ~DriverFile() {
+    if (kept_) {
+      MoveFileExW(saved_.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+  }
+  DriverFile(const DriverFile&) = delete;
+  DriverFile& operator=(const DriverFile&) = delete;
+
+  const std::wstring& Path() const { return path_; }
+  bool Remove() const { return kept_ && DeleteFileW(path_.c_str()) != 0; }
+  bool Overwrite(const std::string& bytes) const {
+    return kept_ && tqtest::WriteFileBytes(path_, bytes);
+  }
+  // The file's bytes as installed.
+  std::string Original() const {
+    std::string bytes;
+    ReadBytes(saved_, bytes);
+    return bytes;
+  }
+
+ private:
+  std::wstring path_;
+  std::wstring saved_;
+  bool kept_ = false;
+};
+
+// What a start ended in.
+enum class Outcome {
+  kEndedBeforeFrame,  // no frame start-up: the command line or the add-on stopped it
+  kEndedQuietly,      // frame start-up 0 or -1, no message box
+  kEndedAfterBox,     // frame start-up -1 after a message box, closed with OK
+  kRunning,           // frame start-up 1, the instance runs
+  kBroken,            // a crash, a hang or an untidy end
+};
+
+inline const char* NameOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::kEndedBeforeFrame:
+      return "ended before the frame";
+    case Outcome::kEndedQuietly:
+      return "ended quietly";
+    case Outcome::kEndedAfterBox:
+      return "ended after a message box";
+    case Outcome::kRunning:
+      return "running";
+    case Outcome::kBroken:
+      return "broken";
+  }
+  return "?";
+}
+
+struct Observed {
+  Outcome outcome = Outcome::kBroken;
+  int startUpResult = 2;  // the frame start-up's logged result; 2 when none was logged
+  std::wstring caption;   // of the message box, if one was shown
+  std::wstring text;
+  DWORD exitCode = 0;
+  std::string detail;  // what went wrong, for kBroken
+};
+
+inline int StartUpResultOf(const std::vector<std::string>& lines) {
+  const std::string label = "MainFrame.StartUp() : Result : ";
+  for (const std::string& line : lines) {
+    if (line.rfind(label, 0) == 0) {
+      return std::stoi(line.substr(label.size()));
+    }
+  }
+  return 2;
+}
+
+// Follows a started instance until it runs or ends; a message box is read and closed with OK. A
+// running instance is left running for the caller.
+inline Observed Observe(tqe2e::Process& process, DWORD timeoutMs = 60000) {
+  Observed seen;
+  bool box = false;
+  const auto finished = [&] {
+    if (!box) {
+      tqe2e::MessageBoxText shown;
+      if (tqe2e::WaitForMessageBox(process.Id(), 0, shown)) {
+        box = true;
+        seen.caption = shown.caption;
+        seen.text = shown.text;
+        tqe2e::CloseMessageBoxWithOk(shown.window);
+      }
+    }
+    if (!process.Running()) {
+      return true;
+    }
+    seen.startUpResult = StartUpResultOf(traye2e::LogLinesOf(process.Id()));
+    return seen.startUpResult == 1;
+  };
+  if (!traye2e::WaitUntil(timeoutMs, finished)) {
+    seen.detail = "no end and no running instance in time";
+    return seen;
+  }
+  const std::vector<std::string> lines = traye2e::LogLinesOf(process.Id());
+  seen.startUpResult = StartUpResultOf(lines);
+  if (process.Running()) {
+    seen.outcome = box ? Outcome::kBroken : Outcome::kRunning;
+    seen.detail = box ? "a message box, then running" : "";
+    return seen;
+  }
+  process.WaitForExit(0, &seen.exitCode);
+  if (seen.exitCode != 0 || lines.empty() || lines.back() != "***** LOG END ******") {
+    char detail[64];
+    std::snprintf(detail, sizeof detail, "exit code 0x%lX, %zu log lines",
+                  static_cast<unsigned long>(seen.exitCode), lines.size());
+    seen.detail = detail;
+    return seen;
+  }
+  if (seen.startUpResult == 2) {
+    seen.outcome = box ? Outcome::kBroken : Outcome::kEndedBeforeFrame;
+  } else {
+    seen.outcome = box ? Outcome::kEndedAfterBox : Outcome::kEndedQuietly;
+  }
+  return seen;
+}
+
+}  // namespace reliability

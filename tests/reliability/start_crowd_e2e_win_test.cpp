@@ -1,0 +1,222 @@
+// Many starts at once, as a logon of a desktop with many printers makes them, and a table that
+// other programs have filled: one instance per printer, each in the shared table, every record
+// given back when the instances close.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "reliability_e2e_win.h"
+
+namespace reliability {
+namespace {
+
+using traye2e::EndInstance;
+using traye2e::FrameOf;
+using traye2e::KitPrinter;
+using traye2e::MillisecondsSince;
+using traye2e::Quoted;
+using traye2e::ReadTable;
+using traye2e::RecordOf;
+using traye2e::TableHolder;
+using traye2e::ValueOf;
+using traye2e::WaitUntil;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kRounds = 10;
+constexpr int kStarts = 20;
+
+using StartCrowdE2E = traye2e::TrayE2E;
+
+long CountRunning(const std::vector<HeldStart>& starts) {
+  return static_cast<long>(std::count_if(starts.begin(), starts.end(),
+                                         [](const HeldStart& s) { return s.process.Running(); }));
+}
+
+TEST_F(StartCrowdE2E, TwentyStartsForOnePrinterLeaveExactlyOneInstance) {
+  KitPrinter printer(L"TQ Rel Crowd");
+  const std::wstring line = Quoted(traye2e::TrayIconExe()) + L" /P " + Quoted(printer.Name());
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<HeldStart> starts;
+    for (int i = 0; i < kStarts; ++i) {
+      DWORD error = 0;
+      starts.push_back(StartHeld(line, &error));
+      ASSERT_TRUE(starts.back().process) << "start " << i << ": error " << error;
+    }
+    const Clock::time_point released = Clock::now();
+    for (HeldStart& start : starts) {
+      ResumeThread(start.thread.Get());
+    }
+    // The others end once they find the first in the table; a second survivor would keep running
+    // and turn this wait into a failure.
+    EXPECT_TRUE(WaitUntil(90000, [&] { return CountRunning(starts) <= 1; }));
+    const long long settledMs = MillisecondsSince(released);
+    const long survivors = CountRunning(starts);
+    int cleanExits = 0;
+    HeldStart* survivor = nullptr;
+    for (HeldStart& start : starts) {
+      DWORD code = 1;
+      if (start.process.WaitForExit(0, &code)) {
+        cleanExits += code == 0 ? 1 : 0;
+      } else {
+        survivor = &start;
+      }
+    }
+    std::printf(
+        "[figure] one printer, round %2d: %d starts, %ld running after %lld ms, "
+        "%d ended with 0\n",
+        round, kStarts, survivors, settledMs, cleanExits);
+    std::fflush(stdout);
+    EXPECT_EQ(survivors, 1);
+    EXPECT_EQ(cleanExits, kStarts - 1);
+    if (survivor != nullptr) {
+      const HWND frame = FrameOf(survivor->process.Id(), 5000);
+      EXPECT_NE(frame, nullptr);
+      EXPECT_TRUE(traye2e::WaitForLogLine(survivor->process.Id(),
+                                          "MainFrame.StartUp() : Result : 1", 10000));
+      tqe2e::InstanceTable table;
+      ASSERT_TRUE(ReadTable(table));
+      const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(record->windows[2], ValueOf(frame));
+      EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, 10000));
+    }
+    for (HeldStart& start : starts) {
+      EXPECT_TRUE(EndInstance(start.process));
+    }
+    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  }
+}
+
+TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
+  std::vector<std::unique_ptr<KitPrinter>> printers;
+  for (int i = 1; i <= kStarts; ++i) {
+    wchar_t name[32];
+    std::swprintf(name, 32, L"TQ Rel Printer %02d", i);
+    printers.push_back(std::make_unique<KitPrinter>(name));
+  }
+  // Taken once the first round has made the table, so that it and its freed records outlive the
+  // instances between rounds, as while another program of the printer software runs.
+  std::unique_ptr<TableHolder> holder;
+  for (int round = 1; round <= kRounds; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<HeldStart> starts;
+    for (const auto& printer : printers) {
+      starts.push_back(
+          StartHeld(Quoted(traye2e::TrayIconExe()) + L" /P " + Quoted(printer->Name())));
+      ASSERT_TRUE(starts.back().process);
+    }
+    const Clock::time_point released = Clock::now();
+    for (HeldStart& start : starts) {
+      ResumeThread(start.thread.Get());
+    }
+    const bool allShown = tqe2e::WaitForTrayIconCount(baseIcons_ + kStarts, 120000);
+    const long long shownMs = MillisecondsSince(released);
+    std::printf("[figure] twenty printers, round %2d: %s after %lld ms, %zu icons\n", round,
+                allShown ? "all icons shown" : "NOT all icons shown", shownMs,
+                tqe2e::TrayIconWindows().size() - baseIcons_);
+    std::fflush(stdout);
+    EXPECT_TRUE(allShown);
+    if (!holder) {
+      holder = std::make_unique<TableHolder>();
+      EXPECT_TRUE(*holder);
+    }
+
+    tqe2e::InstanceTable table;
+    ASSERT_TRUE(ReadTable(table));
+    EXPECT_EQ(table.records.size(), static_cast<std::size_t>(kStarts));
+    for (std::size_t i = 0; i < printers.size(); ++i) {
+      const std::string name = Narrow(printers[i]->Name());
+      EXPECT_TRUE(starts[i].process.Running()) << name;
+      const HWND frame = FrameOf(starts[i].process.Id(), 10000);
+      EXPECT_NE(frame, nullptr) << name;
+      const tqe2e::TableRecord* record = RecordOf(table, printers[i]->Name());
+      ASSERT_NE(record, nullptr) << name;
+      EXPECT_EQ(record->windows[2], ValueOf(frame)) << name;
+      EXPECT_TRUE(tqe2e::ShellHasIcon(frame)) << name;
+    }
+
+    for (HeldStart& start : starts) {
+      const HWND frame = FrameOf(start.process.Id(), 0);
+      if (frame != nullptr) {
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+      }
+    }
+    for (HeldStart& start : starts) {
+      DWORD code = 1;
+      EXPECT_TRUE(start.process.WaitForExit(traye2e::kEndTimeoutMs * 2, &code))
+          << start.process.Id();
+      EXPECT_EQ(code, 0u) << start.process.Id();
+      EXPECT_TRUE(EndInstance(start.process));
+    }
+    EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 20000));
+    // Every record free again; the next round takes the same records, so the table does not grow.
+    ASSERT_TRUE(ReadTable(table));
+    EXPECT_EQ(table.endMark, kStarts);
+    for (const tqe2e::TableRecord& record : table.records) {
+      EXPECT_TRUE(record.name.empty()) << record.index << " " << Narrow(record.name);
+      EXPECT_EQ(record.windows[2], 0u) << record.index;
+    }
+  }
+}
+
+TEST_F(StartCrowdE2E, FullTableShowsInsufficientMemoryAndStaysAsItWas) {
+  KitPrinter printer(L"TQ Rel Full");
+  // Other programs made the table and filled it up to its last record.
+  tq::UniqueKernelHandle mapping(
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                         tqe2e::kTableRecords * static_cast<DWORD>(tqe2e::kTableRecordBytes),
+                         tqe2e::kDefaultTableName));
+  ASSERT_TRUE(mapping);
+  ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  {
+    tq::UniqueMappingView view(MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    ASSERT_TRUE(view);
+    auto* bytes = static_cast<std::uint8_t*>(view.Get());
+    for (int k = 0; k < tqe2e::kTableRecords - 1; ++k) {
+      const std::wstring name = L"Other " + std::to_wstring(k);
+      std::memcpy(bytes + k * tqe2e::kTableRecordBytes, name.c_str(),
+                  (name.size() + 1) * sizeof(wchar_t));
+    }
+    const wchar_t endMark = 0x00FF;
+    std::memcpy(bytes + (tqe2e::kTableRecords - 1) * tqe2e::kTableRecordBytes, &endMark,
+                sizeof endMark);
+  }
+  tqe2e::InstanceTable before;
+  ASSERT_TRUE(ReadTable(before));
+
+  const Clock::time_point started = Clock::now();
+  tqe2e::Process instance = traye2e::StartTray(L"/P " + Quoted(printer.Name()));
+  tqe2e::MessageBoxText box;
+  ASSERT_TRUE(tqe2e::WaitForMessageBox(instance.Id(), traye2e::kStartTimeoutMs, box));
+  std::printf("[figure] full table: message box %lld ms after the start\n",
+              MillisecondsSince(started));
+  std::fflush(stdout);
+  EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
+  EXPECT_EQ(box.text, L"Insufficient memory.");
+  EXPECT_TRUE(tqe2e::CloseMessageBoxWithOk(box.window));
+  DWORD exitCode = 1;
+  ASSERT_TRUE(instance.WaitForExit(traye2e::kEndTimeoutMs, &exitCode));
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(tqe2e::TrayIconWindows().size(), baseIcons_);
+
+  tqe2e::InstanceTable after;
+  ASSERT_TRUE(ReadTable(after));
+  EXPECT_EQ(after.endMark, before.endMark);
+  ASSERT_EQ(after.records.size(), before.records.size());
+  for (std::size_t i = 0; i < after.records.size(); ++i) {
+    EXPECT_EQ(after.records[i].name, before.records[i].name) << i;
+    EXPECT_EQ(after.records[i].windows, before.records[i].windows) << i;
+  }
+}
+
+}  // namespace
+}  // namespace reliability
