@@ -166,9 +166,9 @@ bool PathCouldMatch(std::string_view value, std::u16string_view keyPath) {
 // bytes. False only when the parsed line surely gives no such entry.
 bool EnterCouldMatch(std::string_view value, std::u16string_view pathName,
                      std::u16string_view valueName) {
-  // A path name that starts with neither a blank nor a quote starts with its first byte, pairs of
-  // quotes after it or not; this alone tells most lines apart.
-  if (!value.empty() && !pathName.empty() && !IsBlankByte(value.front()) && value.front() != '"' &&
+  // A value starts with no blank, so its path name starts with its first byte (a pair of quotes
+  // there turns into a quote); this alone tells most lines apart.
+  if (!value.empty() && !pathName.empty() &&
       FoldUpper(DecodeByte(value.front())) != FoldUpper(pathName.front())) {
     return false;
   }
@@ -506,11 +506,20 @@ bool CSetupData::LoadFromFile(std::u16string_view setupDataFile,
                               std::u16string_view driverDirectory) {
   LogWrite(u"CSetupData::LoadFromFile");
   Clear();
+  return content_.LoadFile(setupDataFile) && TakeContent(driverDirectory);
+}
+
+bool CSetupData::LoadFromBytes(std::string_view bytes, std::u16string_view driverDirectory) {
+  Clear();
+  return content_.LoadBytes(bytes) && TakeContent(driverDirectory);
+}
+
+bool CSetupData::TakeContent(std::u16string_view driverDirectory) {
   // One pass over the "Install" section notes where its key lines are; lines are parsed only
   // until one path item and one entry are known to exist.
   bool anyPath = false;
   bool anyEnter = false;
-  if (content_.LoadFile(setupDataFile) && content_.FindSection(kInstallSection) &&
+  if (content_.FindSection(kInstallSection) &&
       content_.CollectKeys(kPathKey, kEnterKey, pathValues_, enterValues_)) {
     try {
       driverDirectory_.assign(driverDirectory);

@@ -51,6 +51,8 @@ class CSetupData {
   // result is whether its paths and entries would both be non-empty; when not, both lists stay
   // empty and the content is freed.
   bool LoadFromFile(std::u16string_view setupDataFile, std::u16string_view driverDirectory);
+  // The same with the file's bytes already in memory.
+  bool LoadFromBytes(std::string_view bytes, std::u16string_view driverDirectory);
 
   // Clears both lists.
   void Clear();
@@ -71,6 +73,8 @@ class CSetupData {
  private:
   struct EnterScratch;
 
+  // The rest of a load once content_ holds the file; frees it and clears both lists on failure.
+  bool TakeContent(std::u16string_view driverDirectory);
   // The lists from the loaded content, which is then freed; nothing when there is none.
   void MakeLists() const;
   void FreeContent() const;
