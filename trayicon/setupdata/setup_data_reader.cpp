@@ -354,14 +354,12 @@ bool CSetupDataReader::CollectKeys(std::u16string_view first, std::u16string_vie
       }
       std::size_t valueBegin = 0;
       std::size_t valueEnd = 0;
-      if (startsWith(begin, end, first, firstWord)) {
-        if (ValueAfterKey(begin, end, first.size(), valueBegin, valueEnd)) {
-          firstValues.emplace_back(base + valueBegin, valueEnd - valueBegin);
-        }
-      } else if (startsWith(begin, end, second, secondWord)) {
-        if (ValueAfterKey(begin, end, second.size(), valueBegin, valueEnd)) {
-          secondValues.emplace_back(base + valueBegin, valueEnd - valueBegin);
-        }
+      if (startsWith(begin, end, first, firstWord) &&
+          ValueAfterKey(begin, end, first.size(), valueBegin, valueEnd)) {
+        firstValues.emplace_back(base + valueBegin, valueEnd - valueBegin);
+      } else if (startsWith(begin, end, second, secondWord) &&
+                 ValueAfterKey(begin, end, second.size(), valueBegin, valueEnd)) {
+        secondValues.emplace_back(base + valueBegin, valueEnd - valueBegin);
       }
     }
   } catch (const std::bad_alloc&) {
