@@ -1,10 +1,12 @@
 // Any bytes as a setup-data file: both passes of the parser and a few lookups, on systems that
-// answer every condition differently.
+// answer every condition differently; a load of the same bytes must answer and list exactly as
+// the two passes do.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/system_info.h"
 #include "setupdata/setup_data.h"
@@ -59,7 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     firstKey = path.keyPath;
     return false;
   });
+  std::vector<CRegPathItem> paths;
+  std::vector<CRegEnterItem> entries;
+  setup.ForEachPath([&](const CRegPathItem& path) {
+    paths.push_back(path);
+    return true;
+  });
   setup.ForEachEnter([&](const CRegEnterItem& entry) {
+    entries.push_back(entry);
     Check(!entry.pathName.empty() && !entry.valueName.empty() && !HasNul(entry.pathName) &&
           !HasNul(entry.valueName) && !HasNul(entry.text));
     Check(entry.type == REG_TYPE_SZ ? !entry.text.empty() : entry.text.empty());
@@ -73,6 +82,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   setup.FindValue(u"Software\\TOLVA\\KVX3\\Driver\\TOLVA KX Sample Driver", u"InstallPath");
   setup.FindValue(u"Software\\TOLVA\\KVX3\\Driver\\TOLVA KX Sample Driver\\Menu", u"920");
   Check(setup.FindValue(u"", u"").empty());
+
+  // A load answers every question from the lines that can hold the answer: the same answers as
+  // the full lists, and then the same lists.
+  const bool listed = !paths.empty() && !entries.empty();
+  CSetupData loaded(system);
+  Check(loaded.LoadFromBytes(bytes, driverDir) == listed);
+  for (std::size_t p = 0; p < paths.size() && p < 6; ++p) {
+    for (std::size_t e = 0; e < entries.size() && e < 12; ++e) {
+      const std::u16string& key = paths[p].keyPath;
+      const std::u16string& value = entries[e].valueName;
+      Check(loaded.FindValue(key, value) == (listed ? setup.FindValue(key, value) : u""));
+    }
+  }
+  std::size_t walked = 0;
+  loaded.ForEachPath([&](const CRegPathItem& path) {
+    Check(listed && walked < paths.size() && path.pathName == paths[walked].pathName &&
+          path.keyPath == paths[walked].keyPath);
+    ++walked;
+    return true;
+  });
+  Check(walked == (listed ? paths.size() : 0));
+  walked = 0;
+  loaded.ForEachEnter([&](const CRegEnterItem& entry) {
+    const CRegEnterItem* full = listed && walked < entries.size() ? &entries[walked] : nullptr;
+    Check(full != nullptr && entry.pathName == full->pathName &&
+          entry.valueName == full->valueName && entry.type == full->type &&
+          entry.text == full->text && entry.number == full->number);
+    ++walked;
+    return true;
+  });
+  Check(walked == (listed ? entries.size() : 0));
 
   // The field and value helpers on the raw bytes as one value.
   std::u16string value(bytes.begin(), bytes.end());

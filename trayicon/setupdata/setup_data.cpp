@@ -1,6 +1,7 @@
 #include "setupdata/setup_data.h"
 
 #include <new>
+#include <string>
 #include <utility>
 
 #include "base/log.h"
@@ -10,10 +11,13 @@
 
 namespace {
 
+using setupdata_text::DecodeByte;
 using setupdata_text::EqualsFolded;
+using setupdata_text::EqualsFoldedBytes;
+using setupdata_text::FoldUpper;
+using setupdata_text::IsBlank;
 using setupdata_text::kDriverDirMacro;
 using setupdata_text::kSystemDirMacro;
-using setupdata_text::IsBlank;
 using setupdata_text::Trim;
 
 constexpr std::u16string_view kInstallSection = u"Install";
@@ -33,37 +37,189 @@ bool NextField(CFieldCursor& fields, std::u16string_view& field, std::u16string&
   return true;
 }
 
+// The path name and key path of one REGPATH value; false when the line gives no path item. The
+// views may point into the scratches.
+bool PathOfValue(std::u16string_view value, std::u16string& nameScratch, std::u16string& keyScratch,
+                 std::u16string_view& pathName, std::u16string_view& keyPath) {
+  CFieldCursor fields(value);
+  NextField(fields, pathName, nameScratch);
+  std::u16string_view field;
+  if (pathName.empty() || !NextField(fields, field, keyScratch)) {
+    return false;
+  }
+  const std::u16string_view key = CSetupDataReader::Unquote(field);
+  const std::size_t root = key.find(kRootPrefix);
+  if (root == std::u16string_view::npos) {
+    return false;
+  }
+  keyPath = key.substr(root + kRootPrefix.size());
+  return !keyPath.empty();
+}
+
+// The raw fields of a value, cut where CFieldCursor cuts them but not decoded: `paired` tells
+// that the field holds a pair of quotes, and so reads differently from its bytes.
+class RawFieldCursor {
+ public:
+  explicit RawFieldCursor(std::string_view value) : value_(value) {}
+
+  bool Next(std::string_view& field, bool& paired) {
+    field = {};
+    paired = false;
+    if (done_) {
+      return false;
+    }
+    const std::size_t size = value_.size();
+    const std::size_t start = position_;
+    std::size_t at = start;
+    if (at < size && value_[at] == '"') {
+      ++at;
+      while (at < size && value_[at] != '"') {
+        ++at;
+      }
+      if (at == size) {
+        done_ = true;
+        return true;
+      }
+      paired = at == start + 1;
+      ++at;
+    }
+    while (at < size && value_[at] != ',') {
+      if (value_[at] == '"' && at > start && value_[at - 1] == '"') {
+        paired = true;
+      }
+      ++at;
+    }
+    field = value_.substr(start, at - start);
+    if (at == size) {
+      done_ = true;
+    } else {
+      position_ = at + 1;
+    }
+    return true;
+  }
+
+ private:
+  std::string_view value_;
+  std::size_t position_ = 0;
+  bool done_ = false;
+};
+
+bool IsBlankByte(char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+std::string_view TrimBytes(std::string_view bytes) {
+  while (!bytes.empty() && IsBlankByte(bytes.front())) {
+    bytes.remove_prefix(1);
+  }
+  while (!bytes.empty() && IsBlankByte(bytes.back())) {
+    bytes.remove_suffix(1);
+  }
+  return bytes;
+}
+
+// The bytes between enclosing double quotes; empty for any other bytes, as Unquote.
+std::string_view UnquoteBytes(std::string_view bytes) {
+  if (bytes.size() < 2 || bytes.front() != '"' || bytes.back() != '"') {
+    return {};
+  }
+  return bytes.substr(1, bytes.size() - 2);
+}
+
+// Whether a trimmed field read from `raw` could be `text` (ASCII letters folded). Only a field
+// without quote pairs reads as its bytes; any other could be anything.
+bool FieldCouldBe(std::string_view raw, bool paired, bool quoted, std::u16string_view text) {
+  if (paired) {
+    return true;
+  }
+  raw = TrimBytes(raw);
+  if (quoted) {
+    raw = UnquoteBytes(raw);
+  }
+  return EqualsFoldedBytes(raw, text);
+}
+
+// Whether a REGPATH value could give the key path `keyPath`, judged on its bytes. False only when
+// the parsed line surely gives no path item for that key.
+bool PathCouldMatch(std::string_view value, std::u16string_view keyPath) {
+  RawFieldCursor fields(value);
+  std::string_view name;
+  std::string_view key;
+  bool namePaired = false;
+  bool keyPaired = false;
+  fields.Next(name, namePaired);
+  if ((!namePaired && TrimBytes(name).empty()) || !fields.Next(key, keyPaired)) {
+    return false;
+  }
+  if (keyPaired) {
+    return true;
+  }
+  // The root's name is ASCII, and only ASCII bytes read as ASCII characters.
+  constexpr std::string_view kRootBytes = "HKEY_LOCAL_MACHINE\\";
+  key = UnquoteBytes(TrimBytes(key));
+  const std::size_t root = key.find(kRootBytes);
+  return root != std::string_view::npos &&
+         EqualsFoldedBytes(key.substr(root + kRootBytes.size()), keyPath);
+}
+
+// Whether a REGENTER value could be an entry named `valueName` of `pathName`, judged on its
+// bytes. False only when the parsed line surely gives no such entry.
+bool EnterCouldMatch(std::string_view value, std::u16string_view pathName,
+                     std::u16string_view valueName) {
+  // A value starts with no blank, so its path name starts with its first byte (a pair of quotes
+  // there turns into a quote); this alone tells most lines apart.
+  if (!value.empty() && !pathName.empty() &&
+      FoldUpper(DecodeByte(value.front())) != FoldUpper(pathName.front())) {
+    return false;
+  }
+  RawFieldCursor fields(value);
+  std::string_view field;
+  bool paired = false;
+  fields.Next(field, paired);
+  if (!FieldCouldBe(field, paired, false, pathName) || !fields.Next(field, paired)) {
+    return false;
+  }
+  return FieldCouldBe(field, paired, true, valueName);
+}
+
 }  // namespace
+
+struct CSetupData::EnterScratch {
+  // Fields with quote pairs are turned into these; each keeps its field until the next line.
+  std::u16string path;
+  std::u16string name;
+  std::u16string data;
+  std::u16string token;
+};
 
 CSetupData::CSetupData(const tq::SystemInfo& system) : system_(system) {}
 
 bool CSetupData::ReadPaths(CSetupDataReader& reader) {
+  MakeLists();
+  return FillPaths(reader);
+}
+
+bool CSetupData::ReadEnters(CSetupDataReader& reader, std::u16string_view driverDirectory) {
+  MakeLists();
+  return FillEnters(reader, driverDirectory);
+}
+
+bool CSetupData::FillPaths(CSetupDataReader& reader) const {
   LogWrite(u"CSetupData::ReadPaths");
   paths_.Clear();
   if (!reader.FindSection(kInstallSection)) {
     return false;
   }
-  std::u16string scratch;
+  std::u16string nameScratch;
+  std::u16string keyScratch;
   std::u16string_view value;
   try {
     while (reader.FindKey(kPathKey, value)) {
-      CFieldCursor fields(value);
-      std::u16string_view field;
-      NextField(fields, field, scratch);
-      const std::u16string pathName(field);
-      if (pathName.empty() || !NextField(fields, field, scratch)) {
-        continue;
+      std::u16string_view pathName;
+      std::u16string_view keyPath;
+      if (PathOfValue(value, nameScratch, keyScratch, pathName, keyPath)) {
+        paths_.Append(CRegPathItem{std::u16string(pathName), std::u16string(keyPath)});
       }
-      const std::u16string_view key = CSetupDataReader::Unquote(field);
-      const std::size_t root = key.find(kRootPrefix);
-      if (root == std::u16string_view::npos) {
-        continue;
-      }
-      const std::u16string_view keyPath = key.substr(root + kRootPrefix.size());
-      if (keyPath.empty()) {
-        continue;
-      }
-      paths_.Append(CRegPathItem{pathName, std::u16string(keyPath)});
     }
   } catch (const std::bad_alloc&) {
     // Out of memory: the paths read so far stay, the rest of the file is not read.
@@ -71,62 +227,67 @@ bool CSetupData::ReadPaths(CSetupDataReader& reader) {
   return !paths_.Empty();
 }
 
-bool CSetupData::ReadEnters(CSetupDataReader& reader, std::u16string_view driverDirectory) {
+bool CSetupData::EnterOfValue(std::u16string_view value, std::u16string_view driverDirectory,
+                              EnterScratch& scratch, CRegEnterItem& item) const {
+  CFieldCursor fields(value);
+  std::u16string_view pathName;
+  std::u16string_view valueName;
+  std::u16string_view data;
+  NextField(fields, pathName, scratch.path);
+  if (pathName.empty() || !NextField(fields, valueName, scratch.name)) {
+    return false;
+  }
+  valueName = CSetupDataReader::Unquote(valueName);
+  if (valueName.empty() || !NextField(fields, data, scratch.data) || data.empty()) {
+    return false;
+  }
+
+  // Conditions run up to the first empty field; any one that holds is enough, and every listed
+  // one is evaluated. They are checked before the data is expanded so that a line for another
+  // system costs no copies.
+  bool listed = false;
+  bool holds = false;
+  std::u16string_view token;
+  while (NextField(fields, token, scratch.token) && !token.empty()) {
+    listed = true;
+    if (CheckOsCondition(token)) {
+      holds = true;
+    }
+  }
+  if (listed && !holds) {
+    return false;
+  }
+
+  item.type = CSetupDataReader::GetValueType(data);
+  if (item.type == REG_TYPE_SZ) {
+    item.text = ExpandDirValue(data, driverDirectory);
+    if (item.text.empty()) {
+      return false;
+    }
+    item.number = 0;
+  } else {
+    item.text.clear();
+    item.number = ParseNumber(data);
+  }
+  item.pathName = pathName;
+  item.valueName = valueName;
+  return true;
+}
+
+bool CSetupData::FillEnters(CSetupDataReader& reader, std::u16string_view driverDirectory) const {
   LogWrite(u"CSetupData::ReadEnters");
   enters_.Clear();
   if (driverDirectory.empty() || !reader.FindSection(kInstallSection)) {
     return false;
   }
-  // Fields with quote pairs are turned into these; each keeps its field until the next line.
-  std::u16string pathScratch;
-  std::u16string nameScratch;
-  std::u16string dataScratch;
-  std::u16string tokenScratch;
+  EnterScratch scratch;
   std::u16string_view value;
   try {
     while (reader.FindKey(kEnterKey, value)) {
-      CFieldCursor fields(value);
-      std::u16string_view pathName;
-      std::u16string_view valueName;
-      std::u16string_view data;
-      NextField(fields, pathName, pathScratch);
-      if (pathName.empty() || !NextField(fields, valueName, nameScratch)) {
-        continue;
-      }
-      valueName = CSetupDataReader::Unquote(valueName);
-      if (valueName.empty() || !NextField(fields, data, dataScratch) || data.empty()) {
-        continue;
-      }
-
-      // Conditions run up to the first empty field; any one that holds is enough, and every
-      // listed one is evaluated. They are checked before the data is expanded so that a line
-      // for another system costs no copies.
-      bool listed = false;
-      bool holds = false;
-      std::u16string_view token;
-      while (NextField(fields, token, tokenScratch) && !token.empty()) {
-        listed = true;
-        if (CheckOsCondition(token)) {
-          holds = true;
-        }
-      }
-      if (listed && !holds) {
-        continue;
-      }
-
       CRegEnterItem item;
-      item.type = CSetupDataReader::GetValueType(data);
-      if (item.type == REG_TYPE_SZ) {
-        item.text = ExpandDirValue(data, driverDirectory);
-        if (item.text.empty()) {
-          continue;
-        }
-      } else {
-        item.number = ParseNumber(data);
+      if (!EnterOfValue(value, driverDirectory, scratch, item)) {
+        continue;
       }
-      item.pathName = pathName;
-      item.valueName = valueName;
-
       // A line overrides the retained line just before it for the same value.
       const CRegEnterItem* last = enters_.Last();
       if (last != nullptr && last->pathName == item.pathName && last->valueName == item.valueName) {
@@ -250,6 +411,9 @@ bool CSetupData::CheckOsCondition(std::u16string_view token) const {
 
 std::u16string CSetupData::FindValue(std::u16string_view keyPath, std::u16string_view valueName) {
   LogWrite(u"CSetupData::FindValue");
+  if (loaded_) {
+    return FindInContent(keyPath, valueName);
+  }
   // Only the first path item for the key counts.
   const CRegPathItem* path = nullptr;
   paths_.ForEach([&](const CRegPathItem& item) {
@@ -276,26 +440,146 @@ std::u16string CSetupData::FindValue(std::u16string_view keyPath, std::u16string
   return text;
 }
 
+std::u16string CSetupData::FindInContent(std::u16string_view keyPath,
+                                         std::u16string_view valueName) {
+  // The answer is the one the lists would give: the same rules run on the lines whose bytes could
+  // hold it, and the lists' order and overrides follow from the order of the lines.
+  try {
+    // The first path item for the key gives the path name.
+    std::u16string pathName;
+    bool found = false;
+    std::u16string nameScratch;
+    std::u16string keyScratch;
+    for (const std::string_view raw : pathValues_) {
+      std::u16string_view value;
+      if (!PathCouldMatch(raw, keyPath) || !content_.Decode(raw, value)) {
+        continue;
+      }
+      std::u16string_view name;
+      std::u16string_view key;
+      if (PathOfValue(value, nameScratch, keyScratch, name, key) && EqualsFolded(key, keyPath)) {
+        pathName.assign(name);
+        found = true;
+        break;
+      }
+    }
+    if (!found) {
+      return {};
+    }
+
+    // The first entry of that path and value name stays in the list unless the next entry that
+    // applies is for exactly the same value, which then takes its place; so once a match is
+    // held, every following line is parsed until one applies.
+    EnterScratch scratch;
+    CRegEnterItem held;
+    bool holding = false;
+    CRegEnterItem item;
+    for (const std::string_view raw : enterValues_) {
+      if (!holding && !EnterCouldMatch(raw, pathName, valueName)) {
+        continue;
+      }
+      std::u16string_view value;
+      if (!content_.Decode(raw, value) || !EnterOfValue(value, driverDirectory_, scratch, item)) {
+        continue;
+      }
+      if (holding) {
+        if (item.pathName != held.pathName || item.valueName != held.valueName) {
+          break;
+        }
+        std::swap(held, item);
+      } else if (EqualsFolded(item.pathName, pathName) && EqualsFolded(item.valueName, valueName)) {
+        std::swap(held, item);
+        holding = true;
+      }
+    }
+    // A number is never given as text.
+    if (holding && held.type == REG_TYPE_SZ) {
+      return std::move(held.text);
+    }
+  } catch (const std::bad_alloc&) {
+    // Out of memory: no answer.
+  }
+  return {};
+}
+
 bool CSetupData::LoadFromFile(std::u16string_view setupDataFile,
                               std::u16string_view driverDirectory) {
   LogWrite(u"CSetupData::LoadFromFile");
   Clear();
-  {
-    CSetupDataReader reader;
-    if (reader.LoadFile(setupDataFile) && ReadPaths(reader)) {
-      ReadEnters(reader, driverDirectory);
+  return content_.LoadFile(setupDataFile) && TakeContent(driverDirectory);
+}
+
+bool CSetupData::LoadFromBytes(std::string_view bytes, std::u16string_view driverDirectory) {
+  Clear();
+  return content_.LoadBytes(bytes) && TakeContent(driverDirectory);
+}
+
+bool CSetupData::TakeContent(std::u16string_view driverDirectory) {
+  // One pass over the "Install" section notes where its key lines are; lines are parsed only
+  // until one path item and one entry are known to exist.
+  bool anyPath = false;
+  bool anyEnter = false;
+  if (content_.FindSection(kInstallSection) &&
+      content_.CollectKeys(kPathKey, kEnterKey, pathValues_, enterValues_)) {
+    try {
+      driverDirectory_.assign(driverDirectory);
+      std::u16string nameScratch;
+      std::u16string keyScratch;
+      for (const std::string_view raw : pathValues_) {
+        std::u16string_view value;
+        std::u16string_view name;
+        std::u16string_view key;
+        if (content_.Decode(raw, value) && PathOfValue(value, nameScratch, keyScratch, name, key)) {
+          anyPath = true;
+          break;
+        }
+      }
+      // Without a driver directory no line gives an entry.
+      EnterScratch scratch;
+      CRegEnterItem item;
+      for (std::size_t i = 0; anyPath && !driverDirectory.empty() && i < enterValues_.size(); ++i) {
+        std::u16string_view value;
+        if (content_.Decode(enterValues_[i], value) &&
+            EnterOfValue(value, driverDirectory, scratch, item)) {
+          anyEnter = true;
+          break;
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      anyPath = false;
     }
-    reader.Free();
   }
   // A description with keys but no values (or the reverse) counts as none.
-  if (paths_.Empty() || enters_.Empty()) {
+  if (!anyPath || !anyEnter) {
     Clear();
     return false;
   }
+  loaded_ = true;
   return true;
 }
 
 void CSetupData::Clear() {
+  FreeContent();
   paths_.Clear();
   enters_.Clear();
+}
+
+void CSetupData::MakeLists() const {
+  if (!loaded_) {
+    return;
+  }
+  loaded_ = false;
+  if (!FillPaths(content_) || !FillEnters(content_, driverDirectory_)) {
+    paths_.Clear();
+    enters_.Clear();
+  }
+  FreeContent();
+}
+
+void CSetupData::FreeContent() const {
+  loaded_ = false;
+  content_.Free();
+  std::vector<std::string_view>().swap(pathValues_);
+  std::vector<std::string_view>().swap(enterValues_);
+  std::u16string().swap(driverDirectory_);
 }

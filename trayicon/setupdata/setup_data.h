@@ -1,12 +1,18 @@
 // The registry description of one setup-data file as it applies on the running system: the keys
 // of its "Install" section (REGPATH lines) and the values given to them (REGENTER lines), with
 // operating-system conditions evaluated and directory macros expanded. One object answers one
-// question and is then discarded; nothing is cached between questions.
+// question and is then discarded; nothing is cached between questions. An object is used by one
+// thread at a time.
+//
+// A load keeps the file's content and where its REGPATH and REGENTER values are, and answers
+// FindValue from them, decoding only the lines that can hold the answer. The lists are made from
+// that content when they are first walked or read into.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/system_info.h"
 #include "setupdata/locked_list.h"
@@ -41,10 +47,12 @@ class CSetupData {
   // when that entry is a number.
   std::u16string FindValue(std::u16string_view keyPath, std::u16string_view valueName);
 
-  // The part of a load that follows locating the file: clears both lists, reads the file, parses
-  // its paths and, when there are any, its entries, and frees the content. Both lists stay empty
-  // unless both are non-empty, which is the result.
+  // The part of a load that follows locating the file: clears both lists and reads the file. The
+  // result is whether its paths and entries would both be non-empty; when not, both lists stay
+  // empty and the content is freed.
   bool LoadFromFile(std::u16string_view setupDataFile, std::u16string_view driverDirectory);
+  // The same with the file's bytes already in memory.
+  bool LoadFromBytes(std::string_view bytes, std::u16string_view driverDirectory);
 
   // Clears both lists.
   void Clear();
@@ -53,15 +61,40 @@ class CSetupData {
   // Walks a list in order while visit(item) returns true.
   template <typename Visit>
   void ForEachPath(Visit&& visit) const {
+    MakeLists();
     paths_.ForEach(visit);
   }
   template <typename Visit>
   void ForEachEnter(Visit&& visit) const {
+    MakeLists();
     enters_.ForEach(visit);
   }
 
  private:
+  struct EnterScratch;
+
+  // The rest of a load once content_ holds the file; frees it and clears both lists on failure.
+  bool TakeContent(std::u16string_view driverDirectory);
+  // The lists from the loaded content, which is then freed; nothing when there is none.
+  void MakeLists() const;
+  void FreeContent() const;
+  bool FillPaths(CSetupDataReader& reader) const;
+  bool FillEnters(CSetupDataReader& reader, std::u16string_view driverDirectory) const;
+  // The entry that one REGENTER value gives here; false when the line gives none.
+  bool EnterOfValue(std::u16string_view value, std::u16string_view driverDirectory,
+                    EnterScratch& scratch, CRegEnterItem& item) const;
+  // FindValue over the loaded content.
+  std::u16string FindInContent(std::u16string_view keyPath, std::u16string_view valueName);
+
   const tq::SystemInfo& system_;
-  CLockedList<CRegPathItem> paths_;
-  CLockedList<CRegEnterItem> enters_;
+  // Made from the content on first use; see MakeLists.
+  mutable CLockedList<CRegPathItem> paths_;
+  mutable CLockedList<CRegEnterItem> enters_;
+  // From a load until the lists are made: the content, its REGPATH and REGENTER values (views of
+  // the content, in file order) and the driver directory of the load.
+  mutable CSetupDataReader content_;
+  mutable std::vector<std::string_view> pathValues_;
+  mutable std::vector<std::string_view> enterValues_;
+  mutable std::u16string driverDirectory_;
+  mutable bool loaded_ = false;
 };

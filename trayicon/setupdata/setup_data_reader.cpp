@@ -1,8 +1,10 @@
 #include "setupdata/setup_data_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "base/file_bytes.h"
 #include "base/log.h"
@@ -10,40 +12,15 @@
 
 namespace {
 
+using setupdata_text::DecodeByte;
 using setupdata_text::EqualsFolded;
+using setupdata_text::EqualsFoldedBytes;
 using setupdata_text::FoldUpper;
 using setupdata_text::IsBlank;
 using setupdata_text::Trim;
 
-// Bytes 0x80 to 0x9F as the Western Windows code page reads them; the five bytes it leaves
-// undefined keep their own value. Every other byte is the character of the same value (the code
-// page agrees with Latin-1 there).
-constexpr char16_t kHighControlBlock[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 bool IsWhiteSpaceByte(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-char16_t DecodeByte(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  if (byte >= 0x80 && byte < 0xA0) {
-    return kHighControlBlock[byte - 0x80];
-  }
-  return byte;
-}
-
-// Whether the bytes at `bytes` read as `text`, ASCII letters compared without regard to case.
-bool EqualsFoldedBytes(const char* bytes, std::u16string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = DecodeByte(bytes[i]);
-    if (c != text[i] && FoldUpper(c) != FoldUpper(text[i])) {
-      return false;
-    }
-  }
-  return true;
 }
 
 // Whether `text` names a directory macro in any letter case.
@@ -214,61 +191,128 @@ bool CSetupDataReader::FindSection(std::u16string_view name) {
     }
     end = TextEnd(begin, end);
     if (end - begin == name.size() + 2 && base[end - 1] == ']' &&
-        EqualsFoldedBytes(base + begin + 1, name)) {
+        EqualsFoldedBytes({base + begin + 1, name.size()}, name)) {
       return true;
     }
   }
   return false;
 }
 
-bool CSetupDataReader::FindKey(std::u16string_view name, std::u16string_view& value) {
-  value = {};
-  // A key is trimmed and ends before the line's first "=", so a name with blanks at its ends or
-  // holding "=" can never be one.
-  if (name.empty() || Trim(name).size() != name.size() ||
-      name.find(u'=') != std::u16string_view::npos) {
+namespace {
+
+// A key is trimmed and ends before the line's first "=", so a name with blanks at its ends or
+// holding "=" can never be one.
+bool CanBeKey(std::u16string_view name) {
+  return !name.empty() && Trim(name).size() == name.size() &&
+         name.find(u'=') == std::u16string_view::npos;
+}
+
+// A key name as an 8-byte word that a line's first 8 bytes are compared with at once: ASCII
+// letters in either case, every other ASCII character exactly, nothing after the name. Only a name
+// of at most 8 ASCII characters has one.
+struct KeyWord {
+  std::uint64_t mask = 0;
+  std::uint64_t want = 0;
+  bool usable = false;
+};
+
+KeyWord KeyWordOf(std::u16string_view name) {
+  KeyWord word;
+  if (name.size() > sizeof(std::uint64_t)) {
+    return word;
+  }
+  unsigned char mask[sizeof(std::uint64_t)] = {};
+  unsigned char want[sizeof(std::uint64_t)] = {};
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = FoldUpper(name[i]);
+    if (c >= 0x80) {
+      return word;
+    }
+    // Clearing bit 5 leaves an upper-case letter of a byte only for that letter in either case;
+    // bytes from 0x80 on read as no ASCII character and keep their high bit.
+    mask[i] = (c >= u'A' && c <= u'Z') ? 0xDF : 0xFF;
+    want[i] = static_cast<unsigned char>(c);
+  }
+  std::memcpy(&word.mask, mask, sizeof mask);
+  std::memcpy(&word.want, want, sizeof want);
+  word.usable = true;
+  return word;
+}
+
+bool StartsWithWord(const char* bytes, const KeyWord& word) {
+  std::uint64_t value = 0;
+  std::memcpy(&value, bytes, sizeof value);
+  return (value & word.mask) == word.want;
+}
+
+}  // namespace
+
+bool CSetupDataReader::IsHeader(std::size_t begin, std::size_t end) {
+  if (bytes_[begin] != '[') {
     return false;
   }
+  const std::size_t textEnd = TextEnd(begin, end);
+  return bytes_[textEnd - 1] == ']';
+}
+
+bool CSetupDataReader::KeyValueOf(std::size_t begin, std::size_t end, std::u16string_view name,
+                                  std::size_t& valueBegin, std::size_t& valueEnd) {
+  // A line's text starts at its first non-blank byte and cutting off a comment only shortens
+  // it, so a line whose bytes do not start with the name needs no comment search.
+  if (end - begin <= name.size() || FoldUpper(DecodeByte(bytes_[begin])) != FoldUpper(name[0]) ||
+      !EqualsFoldedBytes({bytes_.data() + begin, name.size()}, name)) {
+    return false;
+  }
+  return ValueAfterKey(begin, end, name.size(), valueBegin, valueEnd);
+}
+
+bool CSetupDataReader::ValueAfterKey(std::size_t begin, std::size_t end, std::size_t nameSize,
+                                     std::size_t& valueBegin, std::size_t& valueEnd) {
+  // The key is the name exactly when the line starts with it and only blanks lie between it
+  // and the first "=".
   const char* const base = bytes_.data();
-  const char16_t first = FoldUpper(name.front());
+  end = TextEnd(begin, end);
+  if (end - begin <= nameSize) {
+    return false;
+  }
+  std::size_t equals = begin + nameSize;
+  while (equals < end && IsWhiteSpaceByte(base[equals])) {
+    ++equals;
+  }
+  if (equals == end || base[equals] != '=') {
+    return false;
+  }
+  std::size_t text = equals + 1;
+  while (text < end && IsWhiteSpaceByte(base[text])) {
+    ++text;
+  }
+  if (text == end) {
+    return false;
+  }
+  valueBegin = text;
+  valueEnd = end;
+  return true;
+}
+
+bool CSetupDataReader::FindKey(std::u16string_view name, std::u16string_view& value) {
+  value = {};
+  if (!CanBeKey(name)) {
+    return false;
+  }
   std::size_t begin = 0;
   std::size_t end = 0;
   while (LineStart(begin, end)) {
     if (begin == end) {
       continue;
     }
-    if (base[begin] == '[') {
-      const std::size_t textEnd = TextEnd(begin, end);
-      if (base[textEnd - 1] == ']') {
-        return false;
-      }
+    if (IsHeader(begin, end)) {
+      return false;
     }
-    // A line's text starts at its first non-blank byte and cutting off a comment only shortens
-    // it, so a line whose bytes do not start with the name needs no comment search.
-    if (end - begin <= name.size() || FoldUpper(DecodeByte(base[begin])) != first ||
-        !EqualsFoldedBytes(base + begin, name)) {
-      continue;
-    }
-    // The key is the name exactly when the line starts with it and only blanks lie between it
-    // and the first "=".
-    end = TextEnd(begin, end);
-    if (end - begin <= name.size()) {
-      continue;
-    }
-    std::size_t equals = begin + name.size();
-    while (equals < end && IsWhiteSpaceByte(base[equals])) {
-      ++equals;
-    }
-    if (equals == end || base[equals] != '=') {
-      continue;
-    }
-    std::size_t text = equals + 1;
-    while (text < end && IsWhiteSpaceByte(base[text])) {
-      ++text;
-    }
-    if (text < end) {
+    std::size_t valueBegin = 0;
+    std::size_t valueEnd = 0;
+    if (KeyValueOf(begin, end, name, valueBegin, valueEnd)) {
       try {
-        value = DecodeLine(text, end);
+        value = DecodeLine(valueBegin, valueEnd);
       } catch (const std::bad_alloc&) {
         return false;
       }
@@ -276,6 +320,67 @@ bool CSetupDataReader::FindKey(std::u16string_view name, std::u16string_view& va
     }
   }
   return false;
+}
+
+bool CSetupDataReader::CollectKeys(std::u16string_view first, std::u16string_view second,
+                                   std::vector<std::string_view>& firstValues,
+                                   std::vector<std::string_view>& secondValues) {
+  if (!CanBeKey(first) || !CanBeKey(second)) {
+    return false;
+  }
+  const char* const base = bytes_.data();
+  const KeyWord firstWord = KeyWordOf(first);
+  const KeyWord secondWord = KeyWordOf(second);
+  // Whether the line's bytes from `begin` to `end` start with the name.
+  const auto startsWith = [&](std::size_t begin, std::size_t end, std::u16string_view name,
+                              const KeyWord& word) {
+    if (end - begin <= name.size()) {
+      return false;
+    }
+    if (word.usable && size_ - begin >= sizeof(std::uint64_t)) {
+      return StartsWithWord(base + begin, word);
+    }
+    return EqualsFoldedBytes({base + begin, name.size()}, name);
+  };
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  try {
+    while (LineStart(begin, end)) {
+      if (begin == end) {
+        continue;
+      }
+      if (IsHeader(begin, end)) {
+        return true;
+      }
+      std::size_t valueBegin = 0;
+      std::size_t valueEnd = 0;
+      if (startsWith(begin, end, first, firstWord) &&
+          ValueAfterKey(begin, end, first.size(), valueBegin, valueEnd)) {
+        firstValues.emplace_back(base + valueBegin, valueEnd - valueBegin);
+      } else if (startsWith(begin, end, second, secondWord) &&
+                 ValueAfterKey(begin, end, second.size(), valueBegin, valueEnd)) {
+        secondValues.emplace_back(base + valueBegin, valueEnd - valueBegin);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
+bool CSetupDataReader::Decode(std::string_view bytes, std::u16string_view& text) {
+  text = {};
+  const char* const base = bytes_.data();
+  if (bytes.data() < base || bytes.data() + bytes.size() > base + size_) {
+    return false;
+  }
+  const auto begin = static_cast<std::size_t>(bytes.data() - base);
+  try {
+    text = DecodeLine(begin, begin + bytes.size());
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 std::u16string CSetupDataReader::GetField(std::u16string_view value, int index) {

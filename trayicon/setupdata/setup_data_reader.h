@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Registry value types of the described entries (the registry's own codes).
 inline constexpr int REG_TYPE_SZ = 1;
@@ -41,6 +42,17 @@ class CSetupDataReader {
   // the current section. Stops, false, at the next section header. The view stays valid as a line
   // of ReadLine does.
   bool FindKey(std::u16string_view name, std::u16string_view& value);
+  // Reads the rest of the current section by FindKey's rules and adds the value of each line whose
+  // key is `first` to `firstValues`, and of each whose key is `second` to `secondValues`, in file
+  // order, as the content's bytes, undecoded. The views stay valid until LoadFile, LoadBytes or
+  // Free. False when a name cannot be a key or memory runs out.
+  bool CollectKeys(std::u16string_view first, std::u16string_view second,
+                   std::vector<std::string_view>& firstValues,
+                   std::vector<std::string_view>& secondValues);
+  // Decodes bytes of the content (a value of CollectKeys) as a line is decoded; the view stays
+  // valid until the next Decode or the next line read. False when the bytes are not the
+  // content's, or without memory.
+  bool Decode(std::string_view bytes, std::u16string_view& text);
 
   // Field `index` (0-based) of a value, with its blanks and enclosing quotes kept and every pair
   // of double quotes turned into one; empty when there is no such field.
@@ -62,6 +74,16 @@ class CSetupDataReader {
   bool LineStart(std::size_t& begin, std::size_t& lineEnd);
   // Cuts a "//" comment off the line from `begin` to `end` and trims its end.
   std::size_t TextEnd(std::size_t begin, std::size_t end);
+  // Whether the line from `begin` (its first non-blank byte, not its end) to `end` is a section
+  // header.
+  bool IsHeader(std::size_t begin, std::size_t end);
+  // Whether the line from `begin` (non-blank) to `end` is "name = value"; then the value's bytes
+  // are [valueBegin, valueEnd).
+  bool KeyValueOf(std::size_t begin, std::size_t end, std::u16string_view name,
+                  std::size_t& valueBegin, std::size_t& valueEnd);
+  // The same once the line is known to start with a name of `nameSize` characters.
+  bool ValueAfterKey(std::size_t begin, std::size_t end, std::size_t nameSize,
+                     std::size_t& valueBegin, std::size_t& valueEnd);
   // Decodes bytes [begin, end) into line_ and views it.
   std::u16string_view DecodeLine(std::size_t begin, std::size_t end);
   void ForgetSlash() {

@@ -227,6 +227,77 @@ TEST(SetupDataReaderTest, UnquoteAndValueType) {
   }
 }
 
+// The values FindKey gives for `name` in section "S", one after the other.
+std::vector<std::u16string> FindKeyValues(std::string_view bytes, std::u16string_view name) {
+  CSetupDataReader reader;
+  std::vector<std::u16string> values;
+  std::u16string_view value;
+  if (reader.LoadBytes(bytes) && reader.FindSection(u"S")) {
+    while (reader.FindKey(name, value)) {
+      values.emplace_back(value);
+    }
+  }
+  return values;
+}
+
+TEST(SetupDataReaderTest, CollectKeysFindsWhatFindKeyFindsForEitherName) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::u16string first;
+    std::u16string second;
+    std::vector<std::u16string> firstValues;
+  } cases[] = {
+      {"key lines of both names until the next header",
+       "[S]\nREGPATH=a\nREGENTER = b // c\n regpath\t=c\r\nREGPATHX=d\n//REGPATH=e\n[T]\nREGPATH=f",
+       u"REGPATH",
+       u"REGENTER",
+       {u"a", u"c"}},
+      {"one name the start of the other",
+       "[S]\nREGPATH=a\nREG=b\nREG PATH=c\n",
+       u"REG",
+       u"REGPATH",
+       {u"b"}},
+      {"names longer than a word, and beyond ASCII",
+       "[S]\nlongername=1\nK\xE9y=2\nK\xC9y=3\nLONGERNAMEX=4\n",
+       u"LONGERNAME",
+       u"K\u00E9y",
+       {u"1"}},
+      {"lines shorter than a word at the end", "[S]\nB=2\nA=1", u"A", u"B", {u"1"}},
+      {"no value, or no key", "[S]\nA=\nA\n=1\nB =  2 \n", u"A", u"B", {}},
+  };
+  for (const auto& c : cases) {
+    CSetupDataReader reader;
+    ASSERT_TRUE(reader.LoadBytes(c.bytes));
+    ASSERT_TRUE(reader.FindSection(u"S"));
+    std::vector<std::string_view> firstBytes;
+    std::vector<std::string_view> secondBytes;
+    ASSERT_TRUE(reader.CollectKeys(c.first, c.second, firstBytes, secondBytes)) << c.name;
+    const auto decoded = [&](const std::vector<std::string_view>& raw) {
+      std::vector<std::u16string> values;
+      for (const std::string_view bytes : raw) {
+        std::u16string_view text;
+        EXPECT_TRUE(reader.Decode(bytes, text)) << c.name;
+        values.emplace_back(text);
+      }
+      return values;
+    };
+    EXPECT_EQ(decoded(firstBytes), c.firstValues) << c.name;
+    EXPECT_EQ(decoded(firstBytes), FindKeyValues(c.bytes, c.first)) << c.name;
+    EXPECT_EQ(decoded(secondBytes), FindKeyValues(c.bytes, c.second)) << c.name;
+  }
+
+  // Names that can be no key, and bytes that are not the content's.
+  CSetupDataReader reader;
+  ASSERT_TRUE(reader.LoadBytes("[S]\nA=1\n"));
+  std::vector<std::string_view> firstBytes;
+  std::vector<std::string_view> secondBytes;
+  EXPECT_FALSE(reader.CollectKeys(u"A", u"B=", firstBytes, secondBytes));
+  EXPECT_FALSE(reader.CollectKeys(u"", u"B", firstBytes, secondBytes));
+  std::u16string_view text;
+  EXPECT_FALSE(reader.Decode("A=1", text));
+}
+
 class SetupDataReaderFileTest : public tq::ScratchFileTest {};
 
 TEST_F(SetupDataReaderFileTest, LoadFileReadsTheWholeFileOrNothing) {

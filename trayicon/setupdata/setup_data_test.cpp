@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -498,6 +499,207 @@ TEST_F(SetupDataFileTest, LoadFromFileKeepsBothListsOnlyWhenBothHoldItems) {
     EXPECT_TRUE(Paths(data).empty()) << f.name;
     EXPECT_TRUE(Entries(data).empty()) << f.name;
     EXPECT_EQ(data.FindValue(u"Software\\D", u"Profile"), u"") << f.name;
+  }
+}
+
+// Every question that a file's own lists suggest, in the letter case written and in capitals.
+std::vector<std::pair<std::u16string, std::u16string>> QuestionsOf(const CSetupData& full) {
+  const auto capitals = [](std::u16string text) {
+    for (char16_t& c : text) {
+      if (c >= u'a' && c <= u'z') {
+        c = char16_t(c - 32);
+      }
+    }
+    return text;
+  };
+  std::vector<std::u16string> keys;
+  for (const Path& path : Paths(full)) {
+    keys.push_back(path.key);
+    keys.push_back(capitals(path.key));
+  }
+  keys.push_back(u"Software\\Absent");
+  std::vector<std::u16string> values;
+  for (const Entry& entry : Entries(full)) {
+    values.push_back(entry.name);
+    values.push_back(capitals(entry.name));
+  }
+  values.push_back(u"Absent");
+  std::vector<std::pair<std::u16string, std::u16string>> questions;
+  for (const std::u16string& key : keys) {
+    for (const std::u16string& value : values) {
+      questions.emplace_back(key, value);
+    }
+  }
+  return questions;
+}
+
+// A load answers, and then lists, exactly what parsing both lists in full gives.
+void ExpectLoadMatchesFullParse(const std::string& file, const tq::SystemInfo& system = kNt61,
+                                std::u16string_view driverDir = kDriverDir) {
+  CSetupData full(system);
+  CSetupDataReader reader;
+  if (reader.LoadBytes(file) && full.ReadPaths(reader)) {
+    full.ReadEnters(reader, driverDir);
+  }
+  const bool fullLoaded = !Paths(full).empty() && !Entries(full).empty();
+
+  CSetupData loaded(system);
+  ASSERT_EQ(loaded.LoadFromBytes(file, driverDir), fullLoaded) << file;
+  for (const auto& [key, value] : QuestionsOf(full)) {
+    const std::u16string expected = fullLoaded ? full.FindValue(key, value) : u"";
+    EXPECT_EQ(loaded.FindValue(key, value), expected)
+        << tq::ToUtf8(key) << " " << tq::ToUtf8(value) << " in:\n"
+        << file;
+  }
+  // The lists, made from the kept content on first use.
+  EXPECT_EQ(Paths(loaded), fullLoaded ? Paths(full) : std::vector<Path>()) << file;
+  EXPECT_EQ(Entries(loaded), fullLoaded ? Entries(full) : std::vector<Entry>()) << file;
+}
+
+std::string Utf16Le(std::string_view ascii) {
+  std::string bytes = "\xFF\xFE";
+  for (const char c : ascii) {
+    bytes.push_back(c);
+    bytes.push_back('\0');
+  }
+  return bytes;
+}
+
+TEST(SetupDataTest, LoadAnswersFromTheLinesThatCanHoldTheAnswer) {
+  const std::string path = "REGPATH=Drv,\"HKEY_LOCAL_MACHINE\\Software\\D\"\n";
+  const std::string install = "[Install]\n" + path;
+  const std::u16string key = u"Software\\D";
+  const struct {
+    const char* name;
+    std::string file;
+    std::u16string value;
+    std::u16string answer;
+  } cases[] = {
+      {"names in other letter case",
+       "[iNSTALL]\nregpath = dRV "
+       ",\"HKEY_LOCAL_MACHINE\\SOFTWARE\\d\"\nRegEnter=drv,\"VALUE\",\"x\"\n",
+       u"value", u"x"},
+      {"blanks around every field",
+       "[Install]\nREGPATH=  Drv  ,  \"HKEY_LOCAL_MACHINE\\Software\\D\"  , extra\n"
+       "REGENTER  =  Drv  ,  \"V\"  ,  \"spaced\"  \r\n",
+       u"V", u"spaced"},
+      {"quote pairs in the path names",
+       "[Install]\nREGPATH=\"D\"\"rv\",\"HKEY_LOCAL_MACHINE\\Software\\D\"\n"
+       "REGENTER=\"D\"\"rv\",\"V\",\"pairs\"\n",
+       u"V", u"pairs"},
+      {"a quote pair in the value name", install + "REGENTER=Drv,\"A\"\"B\",\"q\"\n", u"A\"B",
+       u"q"},
+      {"a quote pair in the key path",
+       "[Install]\nREGPATH=Drv,\"HKEY_LOCAL_MACHINE\\Software\\D\"\"\"\n"
+       "REGENTER=Drv,\"V\",\"k\"\n",
+       u"V", u""},
+      {"the root named twice",
+       "[Install]\nREGPATH=Drv,\"HKEY_LOCAL_MACHINE\\HKEY_LOCAL_MACHINE\\"
+       "Software\\D\"\nREGENTER=Drv,\"V\",\"twice\"\n",
+       u"V", u""},
+      {"a path line without the root before a valid one",
+       "[Install]\nREGPATH=Bad,\"HKLM\\Software\\D\"\n" + path +
+           "REGENTER=Bad,\"V\",\"bad\"\nREGENTER=Drv,\"V\",\"good\"\n",
+       u"V", u"good"},
+      {"the value only in a comment",
+       install + "// REGENTER=Drv,\"V\",\"comment\"\nREGENTER=Drv,\"W\",\"w\"\n", u"V", u""},
+      {"the value only in another section",
+       install + "REGENTER=Drv,\"W\",\"w\"\n[Other]\nREGENTER=Drv,\"V\",\"other\"\n", u"V", u""},
+      {"a key that only starts with the keyword",
+       install + "REGENTERX=Drv,\"V\",\"x\"\nREGENTER=Drv,\"W\",\"w\"\n", u"V", u""},
+      {"the entry before its path line", "[Install]\nREGENTER=Drv,\"V\",\"early\"\n" + path, u"V",
+       u"early"},
+      {"the next line overrides",
+       install + "REGENTER=Drv,\"V\",\"old\"\nREGENTER=Drv,\"V\",\"new\"\n", u"V", u"new"},
+      {"lines that do not apply keep the next one adjacent",
+       install + "REGENTER=Drv,\"V\",\"old\"\nREGENTER=Drv,\"V\",\"9x\",WIN9X\n"
+                 "REGENTER=Drv,\"X\",DRIVERDIR + \"\\x\"\nREGENTER=Drv,\"V\",\"new\"\n",
+       u"V", u"new"},
+      {"an override needs the same letter case",
+       install + "REGENTER=Drv,\"V\",\"first\"\nREGENTER=drv,\"v\",\"second\"\n", u"V", u"first"},
+      {"another entry between keeps both",
+       install + "REGENTER=Drv,\"V\",\"first\"\nREGENTER=Drv,\"W\",\"w\"\n"
+                 "REGENTER=Drv,\"V\",\"second\"\n",
+       u"V", u"first"},
+      {"a number overridden by a text",
+       install + "REGENTER=Drv,\"V\",5\nREGENTER=Drv,\"V\",\"text\"\n", u"V", u"text"},
+      {"a text overridden by a number",
+       install + "REGENTER=Drv,\"V\",\"text\"\nREGENTER=Drv,\"V\",5\n", u"V", u""},
+      {"an override on the section's last line",
+       install + "REGENTER=Drv,\"V\",\"old\"\nREGENTER=Drv,\"V\",\"new\"\n[Next]\n"
+                 "REGENTER=Drv,\"V\",\"later\"\n",
+       u"V", u"new"},
+      {"a comment cutting the data",
+       install + "REGENTER=Drv,\"V\",\"http://host\"\nREGENTER=Drv,\"W\",\"w\"\n", u"V", u""},
+      {"bytes from 0x80 in the names",
+       "[Install]\nREGPATH=\x80,\"HKEY_LOCAL_MACHINE\\Software\\D\"\nREGENTER=\x80,\"V\x80\","
+       "\"euro\"\n",
+       u"V\u20AC", u"euro"},
+      {"a file saved as UTF-16",
+       Utf16Le("// setup\r\n[Install]\r\n" + path + "REGENTER=Drv,\"V\",DRIVERDIR+\"\\w\"\r\n"),
+       u"V", u"C:\\drv\\w"},
+  };
+  for (const auto& c : cases) {
+    CSetupData data(kNt61);
+    ASSERT_TRUE(data.LoadFromBytes(c.file, kDriverDir)) << c.name;
+    EXPECT_EQ(data.FindValue(key, c.value), c.answer) << c.name;
+    ExpectLoadMatchesFullParse(c.file);
+  }
+}
+
+TEST(SetupDataTest, LoadAgreesWithTheFullParseOnGeneratedFiles) {
+  // Lines made of pieces that the format treats in special ways, in random order.
+  const std::vector<std::string> keys = {"REGPATH=",   "REGENTER=", "regenter = ", "RegPath =",
+                                         "REGENTERX=", "REGPATH",   " REGENTER=",  "X="};
+  const std::vector<std::string> names = {"P", "p", "Q", " P ", "\"P\"", "P\"\"x", "", "\x80"};
+  const std::vector<std::string> keyFields = {
+      "\"HKEY_LOCAL_MACHINE\\Software\\A\"",    "\"HKEY_LOCAL_MACHINE\\software\\a\"",
+      "\"HKEY_LOCAL_MACHINE\\Software\\B\"",    "\"HKLM\\Software\\A\"",
+      "HKEY_LOCAL_MACHINE\\Software\\A",        "\"HKEY_LOCAL_MACHINE\\\"",
+      "\"HKEY_LOCAL_MACHINE\\Software\\A\"\"\""};
+  const std::vector<std::string> valueNames = {"\"V\"", "\"v\"", "\"W\"",     " \"V\" ",
+                                               "V",     "\"\"",  "\"V\"\"\"", "\"V"};
+  const std::vector<std::string> data = {"\"t1\"",
+                                         "\"t2\"",
+                                         "5",
+                                         "0x10",
+                                         "DRIVERDIR",
+                                         "SYSTEMDIR+\"\\s\"",
+                                         "DRIVERDIR +\"x\"",
+                                         "\"\"",
+                                         "\"a//b\"",
+                                         "\"say \"\"hi\"\"\"",
+                                         ""};
+  const std::vector<std::string> conditions = {"",         ",WINNT",  ",WIN9X", ",WIN9X,WINNT",
+                                               ",BUILD32", ",,WINNT", ",ALL",   ",WIN2KLATER"};
+  const std::vector<std::string> others = {"[Install]", "[Other]", "// note",
+                                           "",          "  \t",    "[ Install ]"};
+  const tq::FixedSystemInfo win9x({tq::kPlatformWin9x, 4, 10}, u"C:\\WINDOWS\\SYSTEM");
+
+  std::mt19937 random(20240611);
+  const auto pick = [&](const std::vector<std::string>& list) {
+    return list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(random)];
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::string file = "[Install]\n";
+    const int lines = std::uniform_int_distribution<int>(1, 14)(random);
+    for (int line = 0; line < lines; ++line) {
+      const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+      if (kind == 0) {
+        file += pick(others);
+      } else if (kind <= 3) {
+        file += pick(keys) + pick(names) + "," + pick(keyFields);
+      } else {
+        file +=
+            pick(keys) + pick(names) + "," + pick(valueNames) + "," + pick(data) + pick(conditions);
+      }
+      file += round % 2 == 0 ? "\n" : " // c\r\n";
+    }
+    ExpectLoadMatchesFullParse(file,
+                               round % 3 == 0 ? static_cast<const tq::SystemInfo&>(win9x) : kNt61);
+    if (HasFailure()) {
+      break;
+    }
   }
 }
 

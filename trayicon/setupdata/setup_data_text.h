@@ -3,6 +3,7 @@
 // only the ASCII letters are folded.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace setupdata_text {
@@ -10,6 +11,24 @@ namespace setupdata_text {
 // The macros that string data may begin with: the driver's directory and the system directory.
 inline constexpr std::u16string_view kDriverDirMacro = u"DRIVERDIR";
 inline constexpr std::u16string_view kSystemDirMacro = u"SYSTEMDIR";
+
+// Bytes 0x80 to 0x9F as the Western Windows code page reads them; the five bytes it leaves
+// undefined keep their own value. Every other byte is the character of the same value (the code
+// page agrees with Latin-1 there).
+inline constexpr char16_t kHighControlBlock[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The character that one byte of a setup-data file reads as. A byte below 0x80 is the ASCII
+// character of its value and no other byte reads as an ASCII character.
+inline char16_t DecodeByte(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x80 && byte < 0xA0) {
+    return kHighControlBlock[byte - 0x80];
+  }
+  return byte;
+}
 
 inline bool IsBlank(char16_t c) {
   return c == u' ' || (c >= u'\t' && c <= u'\r');
@@ -37,6 +56,20 @@ inline bool EqualsFolded(std::u16string_view a, std::u16string_view b) {
   }
   for (std::size_t i = 0; i < a.size(); ++i) {
     if (a[i] != b[i] && FoldUpper(a[i]) != FoldUpper(b[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether `bytes` read as `text`, ASCII letters compared without regard to case.
+inline bool EqualsFoldedBytes(std::string_view bytes, std::u16string_view text) {
+  if (bytes.size() != text.size()) {
+    return false;
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t c = DecodeByte(bytes[i]);
+    if (c != text[i] && FoldUpper(c) != FoldUpper(text[i])) {
       return false;
     }
   }
