@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "base/file_bytes.h"
 #include "base/system_info.h"
 #include "setupdata/setup_data.h"
@@ -173,8 +175,9 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / "tq_bench_setup_data";
+  // A folder of this run's own, so that two runs at once do not remove each other's file.
+  const std::filesystem::path directory = std::filesystem::temp_directory_path() /
+                                          ("tq_bench_setup_data_" + std::to_string(::getpid()));
   std::filesystem::create_directories(directory);
   FilePath() = directory / "TQKXSETUP.INF";
   {
