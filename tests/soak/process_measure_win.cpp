@@ -172,4 +172,22 @@ bool SampleProcess(DWORD processId, ResourceSample& sample, std::wstring& error)
   return true;
 }
 
+bool SampleSettled(DWORD processId, int reads, DWORD intervalMs, ResourceSample& sample,
+                   std::wstring& error) {
+  if (!SampleProcess(processId, sample, error)) {
+    return false;
+  }
+  for (int i = 1; i < reads; ++i) {
+    Sleep(intervalMs);
+    ResourceSample next;
+    if (!SampleProcess(processId, next, error)) {
+      return false;
+    }
+    sample.handles = std::min(sample.handles, next.handles);
+    sample.gdiObjects = std::min(sample.gdiObjects, next.gdiObjects);
+    sample.userWindows = std::min(sample.userWindows, next.userWindows);
+  }
+  return true;
+}
+
 }  // namespace tqsoak

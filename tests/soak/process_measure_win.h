@@ -33,4 +33,11 @@ long CountWindows(DWORD processId);
 // opened or a figure cannot be had.
 bool SampleProcess(DWORD processId, ResourceSample& sample, std::wstring& error);
 
+// The least of each count over READS samples INTERVAL_MS apart. An object that the process holds
+// only while it handles one message (the log file a timer tick opens and closes, the printer it
+// opens for a check) is missing from some reads; one that it keeps is in all of them, so a leak
+// still shows in full.
+bool SampleSettled(DWORD processId, int reads, DWORD intervalMs, ResourceSample& sample,
+                   std::wstring& error);
+
 }  // namespace tqsoak

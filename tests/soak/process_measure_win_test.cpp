@@ -1,5 +1,6 @@
 // The soak's counts against soak_leaker.exe: a leak of one handle, GDI object or window per message
-// shows as that growth in its own count and in no other, and made-and-freed objects show none.
+// shows as that growth in its own count and in no other, also as the least of several reads, and
+// made-and-freed objects show none.
 #include "process_measure_win.h"
 
 #include <windows.h>
@@ -16,6 +17,8 @@ namespace tqsoak {
 namespace {
 
 constexpr int kMessages = 7;
+constexpr int kReads = 3;
+constexpr DWORD kReadIntervalMs = 5;
 
 std::wstring LeakerExe() {
   wchar_t own[MAX_PATH] = {};
@@ -57,14 +60,14 @@ TEST(ProcessMeasure, EachLeakShowsInItsOwnCountOnly) {
     ResourceSample before;
     ResourceSample after;
     std::wstring error;
-    ASSERT_TRUE(SampleProcess(leaker.Id(), before, error)) << error.size();
+    ASSERT_TRUE(SampleSettled(leaker.Id(), kReads, kReadIntervalMs, before, error)) << error.size();
     EXPECT_GT(before.handles, 0);
     EXPECT_GT(before.gdiObjects, 0);
     EXPECT_GE(before.userWindows, 1);
     for (int i = 0; i < kMessages; ++i) {
       ASSERT_TRUE(Send(window, leak.message)) << i;
     }
-    ASSERT_TRUE(SampleProcess(leaker.Id(), after, error)) << error.size();
+    ASSERT_TRUE(SampleSettled(leaker.Id(), kReads, kReadIntervalMs, after, error)) << error.size();
     EXPECT_EQ(after.handles - before.handles, leak.handles);
     EXPECT_EQ(after.gdiObjects - before.gdiObjects, leak.gdiObjects);
     EXPECT_EQ(after.userWindows - before.userWindows, leak.windows);

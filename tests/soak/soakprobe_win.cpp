@@ -35,6 +35,9 @@ constexpr DWORD kStartTimeoutMs = 30000;
 constexpr DWORD kEndTimeoutMs = 15000;
 constexpr DWORD kMenuOpenTimeoutMs = 10000;
 constexpr DWORD kMenuCloseTimeoutMs = 5000;
+// A sample spans more than one 10 ms tick, so that what a tick holds for its moment is left out.
+constexpr int kSampleReads = 5;
+constexpr DWORD kSampleReadIntervalMs = 7;
 constexpr char kTickLine[] = "CMainFrame::OnTimer : Printer check";
 
 int Fail(const std::string& message) {
@@ -150,7 +153,7 @@ bool TakeRow(DWORD processId, unsigned long unixPid, long ticks, long menus, Row
   row.ticks = ticks;
   row.menus = menus;
   row.memory = ReadLinuxMemory(unixPid);
-  return tqsoak::SampleProcess(processId, row.counts, error);
+  return tqsoak::SampleSettled(processId, kSampleReads, kSampleReadIntervalMs, row.counts, error);
 }
 
 HWND FrameOf(DWORD processId, DWORD timeoutMs) {
