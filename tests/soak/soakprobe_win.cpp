@@ -35,9 +35,9 @@ constexpr DWORD kStartTimeoutMs = 30000;
 constexpr DWORD kEndTimeoutMs = 15000;
 constexpr DWORD kMenuOpenTimeoutMs = 10000;
 constexpr DWORD kMenuCloseTimeoutMs = 5000;
-// A sample spans more than one 10 ms tick, so that what a tick holds for its moment is left out.
-constexpr int kSampleReads = 5;
-constexpr DWORD kSampleReadIntervalMs = 7;
+// A sample spans several 10 ms ticks, so that what a tick holds for its moment is left out.
+constexpr int kSampleReads = 10;
+constexpr DWORD kSampleReadIntervalMs = 10;
 constexpr char kTickLine[] = "CMainFrame::OnTimer : Printer check";
 
 int Fail(const std::string& message) {
