@@ -56,53 +56,8 @@ bool PathOfValue(std::u16string_view value, std::u16string& nameScratch, std::u1
   return !keyPath.empty();
 }
 
-// The raw fields of a value, cut where CFieldCursor cuts them but not decoded: `paired` tells
-// that the field holds a pair of quotes, and so reads differently from its bytes.
-class RawFieldCursor {
- public:
-  explicit RawFieldCursor(std::string_view value) : value_(value) {}
-
-  bool Next(std::string_view& field, bool& paired) {
-    field = {};
-    paired = false;
-    if (done_) {
-      return false;
-    }
-    const std::size_t size = value_.size();
-    const std::size_t start = position_;
-    std::size_t at = start;
-    if (at < size && value_[at] == '"') {
-      ++at;
-      while (at < size && value_[at] != '"') {
-        ++at;
-      }
-      if (at == size) {
-        done_ = true;
-        return true;
-      }
-      paired = at == start + 1;
-      ++at;
-    }
-    while (at < size && value_[at] != ',') {
-      if (value_[at] == '"' && at > start && value_[at - 1] == '"') {
-        paired = true;
-      }
-      ++at;
-    }
-    field = value_.substr(start, at - start);
-    if (at == size) {
-      done_ = true;
-    } else {
-      position_ = at + 1;
-    }
-    return true;
-  }
-
- private:
-  std::string_view value_;
-  std::size_t position_ = 0;
-  bool done_ = false;
-};
+// The fields of a line's raw bytes, split where the parser splits its decoded text.
+using RawFieldCursor = setupdata_text::FieldSplitter<char>;
 
 bool IsBlankByte(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');

@@ -418,41 +418,11 @@ int CSetupDataReader::GetValueType(std::u16string_view text) {
 }
 
 bool CFieldCursor::Next(std::u16string_view& field, std::u16string& scratch) {
-  field = {};
-  if (done_) {
+  bool quotePair = false;
+  if (!splitter_.Next(field, quotePair)) {
     return false;
   }
-  const char16_t* const data = value_.data();
-  const std::size_t size = value_.size();
-  const std::size_t start = position_;
-  std::size_t at = start;
-  bool quotePair = false;
-  if (at < size && data[at] == u'"') {
-    ++at;
-    while (at < size && data[at] != u'"') {
-      ++at;
-    }
-    if (at == size) {
-      // An opening quote without its partner: the field is empty and nothing follows it.
-      done_ = true;
-      return true;
-    }
-    quotePair = at == start + 1;
-    ++at;
-  }
   // Pairs of quotes are noted on the way, so that only fields holding one are copied.
-  while (at < size && data[at] != u',') {
-    if (data[at] == u'"' && at > start && data[at - 1] == u'"') {
-      quotePair = true;
-    }
-    ++at;
-  }
-  field = value_.substr(start, at - start);
-  if (at == size) {
-    done_ = true;
-  } else {
-    position_ = at + 1;
-  }
   if (quotePair) {
     scratch.clear();
     for (std::size_t i = 0; i < field.size(); ++i) {

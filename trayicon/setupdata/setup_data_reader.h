@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "setupdata/setup_data_text.h"
+
 // Registry value types of the described entries (the registry's own codes).
 inline constexpr int REG_TYPE_SZ = 1;
 inline constexpr int REG_TYPE_DWORD = 4;
@@ -109,13 +111,11 @@ class CSetupDataReader {
 // makes it empty), is the last.
 class CFieldCursor {
  public:
-  explicit CFieldCursor(std::u16string_view value) : value_(value) {}
+  explicit CFieldCursor(std::u16string_view value) : splitter_(value) {}
   // The next field, blanks and enclosing quotes kept, every pair of double quotes turned into one:
   // a view of the value, or of `scratch` when a pair was turned. False when there is none.
   bool Next(std::u16string_view& field, std::u16string& scratch);
 
  private:
-  std::u16string_view value_;
-  std::size_t position_ = 0;
-  bool done_ = false;
+  setupdata_text::FieldSplitter<char16_t> splitter_;
 };

@@ -76,4 +76,56 @@ inline bool EqualsFoldedBytes(std::string_view bytes, std::u16string_view text) 
   return true;
 }
 
+// The boundaries of a value's fields, over bytes or UTF-16 units alike: a field that opens with a
+// double quote runs to its partner first, so that a comma inside does not end it; any field ends at
+// the next comma. A field without a comma after it, or opening with an unmatched quote (which makes
+// it empty), is the last. `paired` tells that the field holds a pair of double quotes, and so
+// reads differently once the pairs are turned into single quotes.
+template <typename Char>
+class FieldSplitter {
+ public:
+  explicit FieldSplitter(std::basic_string_view<Char> value) : value_(value) {}
+
+  bool Next(std::basic_string_view<Char>& field, bool& paired) {
+    field = {};
+    paired = false;
+    if (done_) {
+      return false;
+    }
+    const std::size_t size = value_.size();
+    const std::size_t start = position_;
+    std::size_t at = start;
+    if (at < size && value_[at] == Char('"')) {
+      ++at;
+      while (at < size && value_[at] != Char('"')) {
+        ++at;
+      }
+      if (at == size) {
+        done_ = true;
+        return true;
+      }
+      paired = at == start + 1;
+      ++at;
+    }
+    while (at < size && value_[at] != Char(',')) {
+      if (value_[at] == Char('"') && at > start && value_[at - 1] == Char('"')) {
+        paired = true;
+      }
+      ++at;
+    }
+    field = value_.substr(start, at - start);
+    if (at == size) {
+      done_ = true;
+    } else {
+      position_ = at + 1;
+    }
+    return true;
+  }
+
+ private:
+  std::basic_string_view<Char> value_;
+  std::size_t position_ = 0;
+  bool done_ = false;
+};
+
 }  // namespace setupdata_text
