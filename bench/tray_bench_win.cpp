@@ -28,12 +28,12 @@
 #include "base/wide_text_win.h"
 #include "draw_clock_win.h"
 #include "e2e_process_win.h"
+#include "e2e_run_key_win.h"
 #include "e2e_tray_win.h"
 #include "e2e_window_win.h"
 
 namespace {
 
-constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
 constexpr wchar_t kFrameClass[] = L"TrayIconWClass";
 constexpr wchar_t kFrameTitle[] = L"KVX3 TrayIcon";
@@ -92,17 +92,6 @@ bool Run(const std::wstring& commandLine) {
   tqe2e::Process process = tqe2e::StartProcess(commandLine);
   DWORD exitCode = 1;
   return process && process.WaitForExit(kTimeoutMs, &exitCode) && exitCode == 0;
-}
-
-bool ReadRunValue(const std::wstring& name, std::wstring& line) {
-  wchar_t buffer[1024] = {};
-  DWORD size = sizeof buffer;
-  if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), RRF_RT_REG_SZ, nullptr, buffer,
-                   &size) != ERROR_SUCCESS) {
-    return false;
-  }
-  line = buffer;
-  return true;
 }
 
 bool Poll(DWORD timeoutMs, DWORD intervalMs, const std::function<bool()>& ready) {
@@ -467,7 +456,7 @@ int wmain(int argc, wchar_t** argv) {
   const Program ours{"our instance", L"trayicon.exe", kFrameClass, kFrameTitle,
                      [&](std::wstring& line) {
                        return Run(Quoted(kitinstall) + L" autostart " + Quoted(printer)) &&
-                              ReadRunValue(printer, line);
+                              tqe2e::ReadRunValue(printer, line);
                      }};
   const Program bareProgram{"bare program", L"bench_bare_tray.exe", bench::kBareClassName,
                             bench::kBareTitle, [&](std::wstring& line) {

@@ -27,12 +27,13 @@
 #include "e2e_tray_win.h"
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
+#include "e2e_run_key_win.h"
 #include "kit_support_win.h"
 #include "menu/run_entry.h"
 
 namespace traye2e {
 
-inline constexpr wchar_t kRunKey[] = L"software\\Microsoft\\Windows\\CurrentVersion\\Run";
+using tqe2e::kRunKey;
 inline constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
 // A start-up waits up to 1.6 s and a close up to 2 s for Wine's tray; Wine starts a process in
 // about 0.2 s once its server runs, slower when many start at once.
@@ -176,17 +177,7 @@ inline bool WaitForLogLine(DWORD processId, const std::string& wanted, DWORD tim
   return WaitUntil(timeoutMs, [&] { return HasLine(LogLinesOf(processId), wanted); });
 }
 
-// The Run-key value of NAME under HKEY_CURRENT_USER; false when there is none.
-inline bool ReadRunValue(const std::wstring& name, std::wstring& data) {
-  wchar_t buffer[1024] = {};
-  DWORD size = sizeof buffer;
-  if (RegGetValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), RRF_RT_REG_SZ, nullptr, buffer,
-                   &size) != ERROR_SUCCESS) {
-    return false;
-  }
-  data = buffer;
-  return true;
-}
+using tqe2e::ReadRunValue;
 
 inline bool FileExists(const std::wstring& path) {
   return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;

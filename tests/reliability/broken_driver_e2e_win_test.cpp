@@ -110,6 +110,18 @@ class BrokenDriverE2E : public traye2e::TrayE2E {
     return Observe(instance_);
   }
 
+  // The items of FRAME's popup menu, opened as a right click on the icon does and closed again.
+  static std::vector<tqe2e::MenuItem> MenuItemsOf(HWND frame) {
+    HWND popup = nullptr;
+    std::vector<tqe2e::MenuItem> items;
+    std::wstring error;
+    EXPECT_TRUE(
+        tqe2e::OpenPopupMenu(frame, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN, 20000, popup, items, error))
+        << Narrow(error);
+    tqe2e::ClosePopupMenu(popup);
+    return items;
+  }
+
   // A start for the printer with nothing damaged runs, which also gives it its monitoring-target
   // key with the icon wanted.
   void StartIntact() {
@@ -196,13 +208,8 @@ TEST_F(BrokenDriverE2E, MissingEnglishModuleTakesTheNextLanguage) {
   const HWND frame = FrameOf(instance_.Id());
   ASSERT_NE(frame, nullptr);
 
-  HWND popup = nullptr;
-  std::vector<tqe2e::MenuItem> items;
-  std::wstring error;
-  ASSERT_TRUE(
-      tqe2e::OpenPopupMenu(frame, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN, 20000, popup, items, error))
-      << Narrow(error);
-  tqe2e::ClosePopupMenu(popup);
+  const std::vector<tqe2e::MenuItem> items = MenuItemsOf(frame);
+  ASSERT_FALSE(items.empty());
   std::wstring preferences;
   for (const tqe2e::MenuItem& item : items) {
     if (item.id == 901) {
@@ -231,13 +238,7 @@ TEST_F(BrokenDriverE2E, MissingBitmapModuleStillShowsTheIconAndMenu) {
   std::fflush(stdout);
   EXPECT_TRUE(tqe2e::ShellHasIcon(frame));
 
-  HWND popup = nullptr;
-  std::vector<tqe2e::MenuItem> items;
-  std::wstring error;
-  ASSERT_TRUE(
-      tqe2e::OpenPopupMenu(frame, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN, 20000, popup, items, error))
-      << Narrow(error);
-  tqe2e::ClosePopupMenu(popup);
+  const std::vector<tqe2e::MenuItem> items = MenuItemsOf(frame);
   ASSERT_FALSE(items.empty());
   EXPECT_EQ(items[0].id, 900u);
   EXPECT_EQ(items[0].text, printer_.Name());
@@ -255,13 +256,8 @@ TEST_F(BrokenDriverE2E, MissingUtilityModuleMakesItsEntriesDoNothing) {
   const HWND frame = FrameOf(instance_.Id());
   ASSERT_NE(frame, nullptr);
 
-  HWND popup = nullptr;
-  std::vector<tqe2e::MenuItem> items;
-  std::wstring error;
-  ASSERT_TRUE(
-      tqe2e::OpenPopupMenu(frame, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN, 20000, popup, items, error))
-      << Narrow(error);
-  tqe2e::ClosePopupMenu(popup);
+  const std::vector<tqe2e::MenuItem> items = MenuItemsOf(frame);
+  ASSERT_FALSE(items.empty());
   bool listed = false;
   for (const tqe2e::MenuItem& item : items) {
     listed = listed || item.id == kNozzleCheck;
