@@ -52,7 +52,9 @@ TEST(ProcessMeasure, EachLeakShowsInItsOwnCountOnly) {
     SCOPED_TRACE(leak.name);
     tqe2e::Process leaker = tqe2e::StartProcess(L"\"" + LeakerExe() + L"\"");
     ASSERT_TRUE(leaker);
-    const HWND window = tqe2e::WaitForTopLevelWindow(kLeakerClass, nullptr, leaker.Id(), 10000);
+    // A generous time-out: a start can take seconds while other Wine sessions keep the machine
+    // busy.
+    const HWND window = tqe2e::WaitForTopLevelWindow(kLeakerClass, nullptr, leaker.Id(), 60000);
     ASSERT_NE(window, nullptr);
     // Whatever the first use of each kind makes once is there before the first count.
     ASSERT_TRUE(Send(window, kMakeAndFree));
