@@ -35,7 +35,7 @@ constexpr int kStarts = 20;
 
 class StartCrowdE2E : public traye2e::TrayE2E {
  protected:
-  void TwentyPrintersRounds(bool requireEnd);
+  void TwentyPrintersRounds();
 };
 
 long CountRunning(const std::vector<HeldStart>& starts) {
@@ -100,9 +100,8 @@ TEST_F(StartCrowdE2E, TwentyStartsForOnePrinterLeaveExactlyOneInstance) {
 }
 
 // Twenty printers started at once, ten rounds: one instance each, its icon and its record; then all
-// closed at once. With REQUIRE_END an instance that has not ended 30 s after its WM_CLOSE fails the
-// test; otherwise it is reported with its last log lines and ended, and the rounds go on.
-void StartCrowdE2E::TwentyPrintersRounds(bool requireEnd) {
+// closed at once, each ending within 30 s (one that does not is reported with its last log lines).
+void StartCrowdE2E::TwentyPrintersRounds() {
   std::vector<std::unique_ptr<KitPrinter>> printers;
   for (int i = 1; i <= kStarts; ++i) {
     wchar_t name[32];
@@ -150,11 +149,16 @@ void StartCrowdE2E::TwentyPrintersRounds(bool requireEnd) {
       EXPECT_TRUE(tqe2e::ShellHasIcon(frame)) << name;
     }
 
+    // Every frame is found before the first is closed: a window destroyed meanwhile ends the
+    // search's walk through the windows early.
+    std::vector<HWND> frames;
     for (HeldStart& start : starts) {
-      const HWND frame = FrameOf(start.process.Id(), 0);
-      EXPECT_NE(frame, nullptr) << start.process.Id();
+      frames.push_back(FrameOf(start.process.Id(), 10000));
+      EXPECT_NE(frames.back(), nullptr) << start.process.Id();
+    }
+    for (const HWND frame : frames) {
       if (frame != nullptr) {
-        EXPECT_TRUE(PostMessageW(frame, WM_CLOSE, 0, 0)) << start.process.Id();
+        EXPECT_TRUE(PostMessageW(frame, WM_CLOSE, 0, 0));
       }
     }
     const Clock::time_point closed = Clock::now();
@@ -168,7 +172,7 @@ void StartCrowdE2E::TwentyPrintersRounds(bool requireEnd) {
         continue;
       }
       ++notEnded;
-      EXPECT_FALSE(requireEnd) << start.process.Id() << " did not end after its WM_CLOSE";
+      ADD_FAILURE() << start.process.Id() << " did not end after its WM_CLOSE";
       // Where it stopped: its last lines in the log.
       const std::vector<std::string> lines = traye2e::LogLinesOf(start.process.Id());
       for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) {
@@ -191,14 +195,7 @@ void StartCrowdE2E::TwentyPrintersRounds(bool requireEnd) {
 }
 
 TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
-  TwentyPrintersRounds(false);
-}
-
-// Now and then one of twenty instances closed at once does not end: about one round in fifteen
-// here, after its table record and its icon are gone. Disabled until that is found; the test
-// above reports each such instance with its last log lines.
-TEST_F(StartCrowdE2E, DISABLED_TwentyInstancesClosedAtOnceAllEnd) {
-  TwentyPrintersRounds(true);
+  TwentyPrintersRounds();
 }
 
 TEST_F(StartCrowdE2E, FullTableShowsInsufficientMemoryAndStaysAsItWas) {
