@@ -17,7 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "draw_clock_win.h"
+#include "e2e_log_win.h"
 #include "e2e_process_win.h"
 #include "e2e_run_key_win.h"
 #include "e2e_tray_win.h"
@@ -347,43 +347,6 @@ bool MeasureMenu(const Program& program, Started& started, DrawClockBlock& block
   return true;
 }
 
-// The log's tick in milliseconds of the first line of PROCESS_ID with PAYLOAD at or after line
-// FROM, and that line's index in AT; -1 when there is none.
-long long LogTickOf(const std::vector<std::string>& lines, DWORD processId,
-                    const std::string& payload, std::size_t from, std::size_t& at) {
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "%04lX;", static_cast<unsigned long>(processId));
-  const std::size_t stamp = std::strlen(prefix);
-  for (at = from; at < lines.size(); ++at) {
-    // "PPPP;MMMMM:SS.mmm; payload"
-    const std::string& line = lines[at];
-    const std::size_t end = line.find("; ", stamp);
-    if (line.rfind(prefix, 0) != 0 || end == std::string::npos || line.substr(end + 2) != payload) {
-      continue;
-    }
-    unsigned minutes = 0;
-    unsigned seconds = 0;
-    unsigned millis = 0;
-    if (std::sscanf(line.c_str() + stamp, "%u:%u.%u", &minutes, &seconds, &millis) == 3) {
-      return 60000LL * minutes + 1000LL * seconds + millis;
-    }
-  }
-  return -1;
-}
-
-std::vector<std::string> LogLines() {
-  std::ifstream in(tq::AsWide(tq::ChooseLogPath().CStr()), std::ios::binary);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // One more start of our instance with its log switched on: the time between the last line before
 // the start-up's wait and the first after it. -1 when the log does not show it.
 double MeasureFixedWait(const Program& ours, std::size_t baseIcons) {
@@ -395,15 +358,16 @@ double MeasureFixedWait(const Program& ours, std::size_t baseIcons) {
   double waited = -1.0;
   std::optional<Started> started = Start(ours, baseIcons);
   if (started) {
-    const std::vector<std::string> lines = LogLines();
+    const std::vector<std::string> lines =
+        tqe2e::ReadLogLines(tq::AsWide(tq::ChooseLogPath().CStr()));
     // The identity is logged right before the wait, and the driver and port are looked up right
     // after it.
     std::size_t at = 0;
     const long long before =
-        LogTickOf(lines, started->process.Id(), "cmdInfo.m_fIconInstall : 0", 0, at);
+        tqe2e::LogTickOf(lines, started->process.Id(), "cmdInfo.m_fIconInstall : 0", 0, at);
     const long long after = before < 0 ? -1
-                                       : LogTickOf(lines, started->process.Id(),
-                                                   "CCmdInfo::ResolveDriverAndPort", at, at);
+                                       : tqe2e::LogTickOf(lines, started->process.Id(),
+                                                          "CCmdInfo::ResolveDriverAndPort", at, at);
     if (before >= 0 && after >= before) {
       waited = static_cast<double>(after - before);
     } else {

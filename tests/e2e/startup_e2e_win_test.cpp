@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +9,7 @@
 #include "base/cmd_file_text.h"
 #include "base/log_file_win.h"
 #include "base/wide_text_win.h"
+#include "e2e_log_win.h"
 #include "kit_support_win.h"
 
 namespace {
@@ -54,24 +51,9 @@ Started RunTrayIcon(const std::wstring& arguments) {
   return started;
 }
 
-// The log's lines written by one process: those that begin with its id as "%04X;".
+// The log's lines written by one process, without id and time.
 std::vector<std::string> LinesOf(const std::wstring& logPath, DWORD processId) {
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "%04lX;", static_cast<unsigned long>(processId));
-  std::ifstream in(logPath.c_str(), std::ios::binary);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (line.rfind(prefix, 0) == 0) {
-      // The payload follows the time and its "; ".
-      const std::size_t payload = line.find("; ", std::strlen(prefix));
-      lines.push_back(payload == std::string::npos ? line : line.substr(payload + 2));
-    }
-  }
-  return lines;
+  return tqe2e::LogPayloadsOf(tqe2e::ReadLogLines(logPath), processId);
 }
 
 bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {

@@ -22,6 +22,7 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "driver/monitoring_targets_win.h"
+#include "e2e_log_win.h"
 #include "e2e_process_win.h"
 #include "e2e_table_win.h"
 #include "e2e_tray_win.h"
@@ -145,23 +146,10 @@ inline bool RunCapture(const std::wstring& commandLine, std::string& output, DWO
   return true;
 }
 
-// The log's lines of one process (they begin with its id as "%04X;"), without id and time.
+// The log's lines of one process, without id and time.
 inline std::vector<std::string> LogLinesOf(DWORD processId) {
-  char prefix[16];
-  std::snprintf(prefix, sizeof prefix, "%04lX;", static_cast<unsigned long>(processId));
-  std::ifstream in(tq::AsWide(tq::ChooseLogPath().CStr()), std::ios::binary);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
-    if (line.rfind(prefix, 0) == 0) {
-      const std::size_t payload = line.find("; ", std::strlen(prefix));
-      lines.push_back(payload == std::string::npos ? line : line.substr(payload + 2));
-    }
-  }
-  return lines;
+  return tqe2e::LogPayloadsOf(tqe2e::ReadLogLines(tq::AsWide(tq::ChooseLogPath().CStr())),
+                              processId);
 }
 
 inline bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {

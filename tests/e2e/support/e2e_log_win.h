@@ -1,0 +1,24 @@
+// The program's diagnostic log as the tests read it. Each line is "PPPP;MMMMM:SS.mmm; payload":
+// the writing process's id in hexadecimal, its tick, and what it wrote.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace tqe2e {
+
+// Every line of the log at PATH without its line end; none when the file cannot be read.
+std::vector<std::string> ReadLogLines(const std::wstring& path);
+
+// The payloads of the lines PROCESS_ID wrote, in their order.
+std::vector<std::string> LogPayloadsOf(const std::vector<std::string>& lines, DWORD processId);
+
+// The tick in milliseconds of the first line of PROCESS_ID whose payload is PAYLOAD, searched from
+// line FROM on, and that line's index in AT; -1 when there is none.
+long long LogTickOf(const std::vector<std::string>& lines, DWORD processId,
+                    const std::string& payload, std::size_t from, std::size_t& at);
+
+}  // namespace tqe2e

@@ -1,0 +1,61 @@
+#include "e2e_log_win.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "base/log_line.h"
+
+namespace tqe2e {
+namespace {
+
+// A log written in the program's own line format by two processes whose ids share digits, with
+// both line ends the file may hold.
+class LogFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t directory[MAX_PATH] = {};
+    ASSERT_GT(GetTempPathW(MAX_PATH, directory), 0u);
+    path_ = std::wstring(directory) + L"tq_e2e_log_test.log";
+    std::ofstream out(path_.c_str(), std::ios::binary);
+    out << tq::LogLinePrefix(0x1A2B, 61234) << "first\r\n"
+        << tq::LogLinePrefix(0xA2B, 61300) << "other process\n"
+        << tq::LogLinePrefix(0x1A2B0, 61301) << "longer id\n"
+        << tq::LogLinePrefix(0x1A2B, 3723456) << "second : 1\n"
+        << "1A2B;no time and no payload\n"
+        << tq::LogLinePrefix(0x1A2B, 3723999) << "first\n";
+  }
+  void TearDown() override { DeleteFileW(path_.c_str()); }
+
+  std::wstring path_;
+};
+
+TEST_F(LogFixture, PayloadsAreThoseOfTheOneProcessInOrder) {
+  const std::vector<std::string> lines = ReadLogLines(path_);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0].back(), 't');
+  EXPECT_EQ(
+      LogPayloadsOf(lines, 0x1A2B),
+      (std::vector<std::string>{"first", "second : 1", "1A2B;no time and no payload", "first"}));
+  EXPECT_EQ(LogPayloadsOf(lines, 0xA2B), std::vector<std::string>{"other process"});
+  EXPECT_TRUE(LogPayloadsOf(lines, 0x2B).empty());
+}
+
+TEST_F(LogFixture, TickIsTheFirstMatchFromTheGivenLine) {
+  const std::vector<std::string> lines = ReadLogLines(path_);
+  std::size_t at = 99;
+  EXPECT_EQ(LogTickOf(lines, 0x1A2B, "first", 0, at), 61234);
+  EXPECT_EQ(at, 0u);
+  EXPECT_EQ(LogTickOf(lines, 0x1A2B, "first", 1, at), 3723999);
+  EXPECT_EQ(at, 5u);
+  EXPECT_EQ(LogTickOf(lines, 0x1A2B, "second : 1", 0, at), 3723456);
+  EXPECT_EQ(LogTickOf(lines, 0x1A2B, "second", 0, at), -1);
+  EXPECT_EQ(LogTickOf(lines, 0xA2B, "first", 0, at), -1);
+}
+
+TEST(ReadLogLines, MissingFileHasNoLines) {
+  EXPECT_TRUE(ReadLogLines(L"Z:\\no\\such\\tq_log.log").empty());
+}
+
+}  // namespace
+}  // namespace tqe2e
