@@ -87,12 +87,7 @@ const tqe2e::TableRecord* RecordOf(const tqe2e::InstanceTable& table, const std:
 
 // Every frame window of the tray program in the session.
 std::vector<HWND> AllFrames() {
-  std::vector<HWND> frames;
-  for (HWND frame = FindWindowExW(nullptr, nullptr, kFrameClassName, kFrameTitle); frame != nullptr;
-       frame = FindWindowExW(nullptr, frame, kFrameClassName, kFrameTitle)) {
-    frames.push_back(frame);
-  }
-  return frames;
+  return tqe2e::TopLevelWindows(kFrameClassName, kFrameTitle);
 }
 
 // Drops the icon a killed instance left in the shell, as the shell does for windows that are

@@ -55,8 +55,7 @@ DWORD ProcessOf(HWND window) {
 // (0: any); only visible ones when VISIBLE_ONLY.
 HWND FindTopLevel(const wchar_t* className, const wchar_t* title, DWORD processId,
                   bool visibleOnly) {
-  for (HWND window = FindWindowExW(nullptr, nullptr, className, title); window != nullptr;
-       window = FindWindowExW(nullptr, window, className, title)) {
+  for (const HWND window : TopLevelWindows(className, title)) {
     if ((processId == 0 || ProcessOf(window) == processId) &&
         (!visibleOnly || IsWindowVisible(window))) {
       return window;
@@ -223,6 +222,32 @@ bool ProbeInProcess(DWORD processId, MenuProbeRequest& request, std::wstring& er
 }
 
 }  // namespace
+
+std::vector<HWND> TopLevelWindows(const wchar_t* className, const wchar_t* title) {
+  // EnumWindows walks a list taken before the first call; FindWindowExW's walk from the previous
+  // window ends early when that window is destroyed in between.
+  std::vector<HWND> all;
+  EnumWindows(
+      [](HWND window, LPARAM list) {
+        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&all));
+  std::vector<HWND> matching;
+  for (const HWND window : all) {
+    wchar_t name[256] = {};
+    const bool classMatches = className == nullptr || (GetClassNameW(window, name, 256) > 0 &&
+                                                       lstrcmpiW(name, className) == 0);
+    // The system's copy of the title, read without asking a window that may hang.
+    wchar_t text[512] = {};
+    const bool titleMatches = title == nullptr || (InternalGetWindowText(window, text, 512) >= 0 &&
+                                                   lstrcmpiW(text, title) == 0);
+    if (classMatches && titleMatches) {
+      matching.push_back(window);
+    }
+  }
+  return matching;
+}
 
 HWND WaitForTopLevelWindow(const wchar_t* className, const wchar_t* title, DWORD processId,
                            DWORD timeoutMs) {

@@ -9,6 +9,11 @@
 
 namespace tqe2e {
 
+// Every top-level window of class CLASS_NAME and title TITLE (nullptr: any; both compared as the
+// system does, ignoring case), in their order on the screen. The windows are listed at once, so
+// windows destroyed meanwhile do not cut the list short.
+std::vector<HWND> TopLevelWindows(const wchar_t* className, const wchar_t* title);
+
 // Waits up to TIMEOUT_MS for a top-level window, shown or hidden, of class CLASS_NAME and title
 // TITLE (nullptr: any) that belongs to PROCESS_ID (0: any process). The window, or nullptr.
 HWND WaitForTopLevelWindow(const wchar_t* className, const wchar_t* title, DWORD processId,

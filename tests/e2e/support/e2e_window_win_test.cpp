@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "e2e_process_win.h"
@@ -34,11 +35,23 @@ TEST(E2EWindow, FindsATopLevelWindowByClassTitleAndProcess) {
       {L"E2EWindowClass", L"Another Title", process.Id(), false},
       {L"AnotherClass", L"E2E Window Title", 0, false},
       {L"E2EWindowClass", L"E2E Window Title", GetCurrentProcessId(), false},
+      {L"e2ewindowclass", L"E2E WINDOW TITLE", process.Id(), true},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(WaitForTopLevelWindow(c.className, c.title, c.processId, 200) == window, c.found)
         << (c.className != nullptr ? "class given" : "any class") << ", process " << c.processId;
   }
+
+  // A second window of the same class and title: both are listed, and each process finds its own.
+  Process second = StartProcess(TargetCommand(L"window E2EWindowClass \"E2E Window Title\""));
+  ASSERT_TRUE(second);
+  HWND other = WaitForTopLevelWindow(L"E2EWindowClass", nullptr, second.Id(), kWaitMs);
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, window);
+  const std::vector<HWND> both = TopLevelWindows(L"E2EWindowClass", L"E2E Window Title");
+  EXPECT_EQ(both.size(), 2u);
+  EXPECT_NE(std::find(both.begin(), both.end(), window), both.end());
+  EXPECT_NE(std::find(both.begin(), both.end(), other), both.end());
 }
 
 TEST(E2EWindow, ReadsAMessageBoxAndClosesItWithOk) {
