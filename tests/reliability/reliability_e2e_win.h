@@ -29,22 +29,34 @@ struct HeldStart {
   tq::UniqueKernelHandle thread;
 };
 
-// An empty start when it cannot be created, with the system's error code in ERROR.
+// An empty start when it cannot be created, with the system's error code in ERROR. Under load,
+// Wine now and then refuses one of many processes created at once; such a start is tried again
+// a few times and said on the output, since it is the platform's and not the instances' doing.
 inline HeldStart StartHeld(const std::wstring& commandLine, DWORD* error = nullptr) {
-  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-  line.push_back(L'\0');
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION info = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                      nullptr, &startup, &info)) {
-    if (error != nullptr) {
-      *error = GetLastError();
+  constexpr int kAttempts = 4;
+  for (int attempt = 1;; ++attempt) {
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                       nullptr, &startup, &info)) {
+      return {tqe2e::Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId),
+              tq::UniqueKernelHandle(info.hThread)};
     }
-    return {};
+    const DWORD failed = GetLastError();
+    std::printf("[note] start %d of %s refused with error %lu\n", attempt,
+                Narrow(commandLine).c_str(), static_cast<unsigned long>(failed));
+    std::fflush(stdout);
+    if (attempt == kAttempts) {
+      if (error != nullptr) {
+        *error = failed;
+      }
+      return {};
+    }
+    Sleep(500);
   }
-  return {tqe2e::Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId),
-          tq::UniqueKernelHandle(info.hThread)};
 }
 
 inline std::wstring DriverDirectory() {

@@ -115,9 +115,10 @@ void StartCrowdE2E::TwentyPrintersRounds() {
     SCOPED_TRACE(round);
     std::vector<HeldStart> starts;
     for (const auto& printer : printers) {
+      DWORD error = 0;
       starts.push_back(
-          StartHeld(Quoted(traye2e::TrayIconExe()) + L" /P " + Quoted(printer->Name())));
-      ASSERT_TRUE(starts.back().process);
+          StartHeld(Quoted(traye2e::TrayIconExe()) + L" /P " + Quoted(printer->Name()), &error));
+      ASSERT_TRUE(starts.back().process) << Narrow(printer->Name()) << ": error " << error;
     }
     const Clock::time_point released = Clock::now();
     for (HeldStart& start : starts) {
