@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cmd_file_win.h"
+#include "base/cmd_file_win.h"
 #include "base/cmd_file_text.h"
 #include "base/log_file_win.h"
 #include "base/wide_text_win.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/cmd_file_win.h"
+#include "base/cmd_file_win.h"
 #include "app/cmd_info.h"
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cmd_file_win.h"
+#include "base/cmd_file_win.h"
 #include "app/cmd_info.h"
 #include "base/cmd_file_text.h"
 #include "base/temp_folder_win.h"

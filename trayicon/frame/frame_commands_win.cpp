@@ -5,13 +5,16 @@
 
 #include <shellapi.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "base/cmd_file_win.h"
 #include "base/log.h"
 #include "base/wide_text_win.h"
 #include "driver/profile_locations.h"
 #include "driver/spooler_printer_info_win.h"
-#include "menu/cmd_file_writer_win.h"
 #include "menu/launch_command.h"
 #include "menu/menu_commands.h"
 
@@ -19,6 +22,17 @@ namespace {
 
 constexpr char16_t kLauncherValue[] = u"TQLNCH";
 constexpr char16_t kLauncherDefaultName[] = u"TQLAUNCH.EXE";
+
+// Writes TEXT as a new command file (its code units and one NUL); FILE then names it.
+bool WriteCmdFile(std::u16string_view text, CCmdFile& file) {
+  const std::vector<std::uint8_t> bytes = tq::CmdFileBytes(text);
+  std::uint32_t written = 0;
+  return file.Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &written) != 0;
+}
+
+std::u16string_view PathOf(const CCmdFile& file) {
+  return {file.m_pszPath.get(), static_cast<std::size_t>(file.m_nPathLen)};
+}
 
 }  // namespace
 
@@ -68,15 +82,18 @@ int CMainFrame::StartKVXExe(std::u16string_view launcherPath, bool preferences) 
   const std::u16string text = tq::LauncherCmdFileText(m_szPrinterName.View(), m_szPortName.View(),
                                                       m_szModelID.View(), preferences);
   LogWriteStr(u"CMainFrame::StartKVXExe : command line", text.c_str());
-  std::u16string cmdFile;
-  if (tq::WriteNewCmdFile(tq::CmdFileBytes(text), cmdFile) == 0) {
+  CCmdFile file;
+  if (!WriteCmdFile(text, file)) {
+    file.Release();
     return 0;
   }
   // The file stays for the launcher, unless the launcher does not start.
-  if (StartExe(tq::LauncherCommandLine(launcherPath, cmdFile)) == 0) {
-    tq::DeleteCmdFile(cmdFile);
+  if (StartExe(tq::LauncherCommandLine(launcherPath, PathOf(file))) == 0) {
+    file.Delete();
+    file.Release();
     return 0;
   }
+  file.Release();
   return 1;
 }
 
@@ -151,12 +168,14 @@ void CMainFrame::StartProgramEntry(std::u16string_view param) {
         tq::ProgramCmdFileText(entry.arguments, m_szPrinterName.View(), m_szModelID.View(),
                                m_szDriverName.View(), m_szPortName.View());
     LogWriteStr(u"CMainFrame::OnUniAux : command line", text.c_str());
-    std::u16string cmdFile;
-    if (tq::WriteNewCmdFile(tq::CmdFileBytes(text), cmdFile) == 0) {
+    CCmdFile file;
+    if (!WriteCmdFile(text, file)) {
+      file.Release();
       return;
     }
     // The file stays whether or not the program starts.
-    commandLine = tq::ProgramCommandLine(entry.program, cmdFile);
+    commandLine = tq::ProgramCommandLine(entry.program, PathOf(file));
+    file.Release();
   }
   StartExe(commandLine);
 }

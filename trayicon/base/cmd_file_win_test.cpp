@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "app/cmd_file_win.h"
+#include "base/cmd_file_win.h"
 
 #include <gtest/gtest.h>
 

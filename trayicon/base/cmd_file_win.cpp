@@ -1,4 +1,4 @@
-#include "app/cmd_file_win.h"
+#include "base/cmd_file_win.h"
 
 #include <new>
 #include <string>
