@@ -15,27 +15,45 @@
 
 namespace {
 
+// Every writer of the log, in this process and in the other instances, takes this mutex for its
+// line: an append moves to the end of the file and then writes, and two writers in between would
+// write over each other's line.
+constexpr wchar_t kLogLockName[] = L"Local\\TQTRAY.LOG";
+// A writer that does not get the mutex in time (a program holding it for long) writes anyway.
+constexpr DWORD kLogLockWaitMs = 1000;
+
 // Prefixes each line with the writing process and the tick count and appends it to the file.
 class LogFileSink final : public tq::LogSink {
  public:
   bool SetPath(const char16_t* path) { return path_.Assign(path); }
-  void ClearPath() { path_.Clear(); }
+  void ClearPath() {
+    path_.Clear();
+    lock_.Reset();
+  }
+  // Without the mutex the lines are still written, as before it existed.
+  void OpenLock() { lock_.Reset(CreateMutexW(nullptr, FALSE, kLogLockName)); }
 
   bool WriteLine(const std::string& payload) override {
+    const DWORD waited = lock_ ? WaitForSingleObject(lock_.Get(), kLogLockWaitMs) : WAIT_FAILED;
+    // An abandoned mutex is owned all the same: its last owner ended in the middle of a line.
+    const bool owned = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
     // Text mode "a+": every "\n" reaches the file as CR LF. Shared for reading and writing so that
     // other instances append at the same time.
     FILE* file = _wfsopen(tq::AsWide(path_.CStr()), L"a+", _SH_DENYNO);
-    if (file == nullptr) {
-      return false;
+    if (file != nullptr) {
+      const std::string line = tq::LogLinePrefix(GetCurrentProcessId(), GetTickCount()) + payload;
+      fputs(line.c_str(), file);
+      fclose(file);
     }
-    const std::string line = tq::LogLinePrefix(GetCurrentProcessId(), GetTickCount()) + payload;
-    fputs(line.c_str(), file);
-    fclose(file);
-    return true;
+    if (owned) {
+      ReleaseMutex(lock_.Get());
+    }
+    return file != nullptr;
   }
 
  private:
   tq::Text260 path_;
+  tq::UniqueKernelHandle lock_;
 };
 
 // Set up by LogInit before any other thread exists; read-only afterwards.
@@ -87,6 +105,7 @@ int LogInit(const char16_t* path) {
   if (status != ERROR_SUCCESS || value == 0) {
     return 0;
   }
+  g_fileSink.OpenLock();
   tq::LogSetSink(&g_fileSink);
   return 1;
 }

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/log.h"
@@ -118,6 +120,44 @@ TEST_F(LogTest, LinesOfEarlierRunsStay) {
   const std::string contents = ReadAll(path_);
   EXPECT_NE(contents.find("first\r\n"), std::string::npos);
   EXPECT_NE(contents.find("second\r\n"), std::string::npos);
+}
+
+// Writers append by moving to the end and writing there; two writers in between would write over
+// each other's line. Every line of every thread must arrive whole.
+TEST_F(LogTest, ConcurrentWritersLoseNoLine) {
+  SetSwitch(REG_DWORD, {1, 0, 0, 0});
+  ASSERT_EQ(Init(), 1);
+  constexpr int kThreads = 4;
+  constexpr int kLines = 1000;
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([t] {
+      for (int i = 0; i < kLines; ++i) {
+        const std::wstring text = L"writer " + std::to_wstring(t) + L" line " + std::to_wstring(i);
+        LogWrite(AsU16(text.c_str()));
+      }
+    });
+  }
+  for (std::thread& writer : writers) {
+    writer.join();
+  }
+
+  std::istringstream lines(ReadAll(path_));
+  const std::regex expected(
+      "[0-9A-F]{4,};[ 0-9]{5}:[0-5][0-9]\\.[0-9]{3}; writer ([0-9]) line ([0-9]+)\r");
+  std::vector<std::vector<bool>> seen(kThreads, std::vector<bool>(kLines, false));
+  int whole = 0;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, expected)) << line;
+    seen[std::stoi(match[1])][std::stoi(match[2])] = true;
+    ++whole;
+  }
+  EXPECT_EQ(whole, kThreads * kLines);
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(std::count(seen[t].begin(), seen[t].end(), true), kLines) << "writer " << t;
+  }
 }
 
 TEST(LogPath, TempDirectoryOrRootFallback) {
