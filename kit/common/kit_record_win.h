@@ -102,16 +102,26 @@ inline bool AppendRecord(const std::vector<std::wstring>& fields) {
   if (path.empty()) {
     return false;
   }
+  // Wine does not append atomically: two writers in between would write over each other's line,
+  // so every writer of the record file takes this mutex for its line.
+  HANDLE lock = CreateMutexW(nullptr, FALSE, L"Local\\tqkit-record");
+  const DWORD waited = lock != nullptr ? WaitForSingleObject(lock, 10000) : WAIT_FAILED;
+  const bool owned = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
   HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    return false;
-  }
-  const std::string bytes = ToUtf8(line);
+  BOOL ok = FALSE;
   DWORD written = 0;
-  const BOOL ok =
-      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
+  const std::string bytes = ToUtf8(line);
+  if (file != INVALID_HANDLE_VALUE) {
+    ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+  }
+  if (owned) {
+    ReleaseMutex(lock);
+  }
+  if (lock != nullptr) {
+    CloseHandle(lock);
+  }
   return ok && written == bytes.size();
 }
 

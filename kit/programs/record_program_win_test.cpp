@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/unique_handle_win.h"
@@ -27,6 +29,31 @@ class RecordProgram : public ::testing::Test {
     DeleteFileW(tqkit::RecordFilePath().c_str());
   }
 };
+
+// The programs and modules append to one record file at the same time; every record must arrive
+// whole and none may be written over.
+TEST_F(RecordProgram, RecordsWrittenAtOnceAreAllKept) {
+  constexpr int kWriters = 4;
+  constexpr int kRecords = 500;
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([w] {
+      for (int i = 0; i < kRecords; ++i) {
+        tqkit::AppendRecord({L"writer", std::to_wstring(w), std::to_wstring(i)});
+      }
+    });
+  }
+  for (std::thread& writer : writers) {
+    writer.join();
+  }
+  std::set<std::wstring> seen;
+  for (const auto& record : tqkit::ReadRecords()) {
+    ASSERT_EQ(record.size(), 3u);
+    EXPECT_EQ(record[0], L"writer");
+    seen.insert(record[1] + L"/" + record[2]);
+  }
+  EXPECT_EQ(seen.size(), static_cast<std::size_t>(kWriters * kRecords));
+}
 
 TEST_F(RecordProgram, RecordsItsCommandLineAndCommandFile) {
   // A program entry's command file: the argument text, then printer, model, driver and port.
