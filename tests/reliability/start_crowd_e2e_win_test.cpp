@@ -33,10 +33,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRounds = 10;
 constexpr int kStarts = 20;
 
-class StartCrowdE2E : public traye2e::TrayE2E {
- protected:
-  void TwentyPrintersRounds();
-};
+using StartCrowdE2E = traye2e::TrayE2E;
 
 long CountRunning(const std::vector<HeldStart>& starts) {
   return static_cast<long>(std::count_if(starts.begin(), starts.end(),
@@ -101,7 +98,7 @@ TEST_F(StartCrowdE2E, TwentyStartsForOnePrinterLeaveExactlyOneInstance) {
 
 // Twenty printers started at once, ten rounds: one instance each, its icon and its record; then all
 // closed at once, each ending within 30 s (one that does not is reported with its last log lines).
-void StartCrowdE2E::TwentyPrintersRounds() {
+TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
   std::vector<std::unique_ptr<KitPrinter>> printers;
   for (int i = 1; i <= kStarts; ++i) {
     wchar_t name[32];
@@ -193,10 +190,6 @@ void StartCrowdE2E::TwentyPrintersRounds() {
       EXPECT_EQ(record.windows[2], 0u) << record.index;
     }
   }
-}
-
-TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
-  TwentyPrintersRounds();
 }
 
 TEST_F(StartCrowdE2E, FullTableShowsInsufficientMemoryAndStaysAsItWas) {

@@ -26,7 +26,8 @@ constexpr DWORD kLogLockWaitMs = 1000;
 class LogFileSink final : public tq::LogSink {
  public:
   bool SetPath(const char16_t* path) { return path_.Assign(path); }
-  void ClearPath() {
+  // Forgets the path and the mutex.
+  void Reset() {
     path_.Clear();
     lock_.Reset();
   }
@@ -79,7 +80,7 @@ Text260 ChooseLogPath() {
 
 void LogReset() {
   LogSetSink(nullptr);
-  g_fileSink.ClearPath();
+  g_fileSink.Reset();
 }
 
 }  // namespace tq

@@ -240,8 +240,10 @@ std::vector<HWND> TopLevelWindows(const wchar_t* className, const wchar_t* title
                                                        lstrcmpiW(name, className) == 0);
     // The system's copy of the title, read without asking a window that may hang.
     wchar_t text[512] = {};
-    const bool titleMatches = title == nullptr || (InternalGetWindowText(window, text, 512) >= 0 &&
-                                                   lstrcmpiW(text, title) == 0);
+    if (title != nullptr) {
+      InternalGetWindowText(window, text, 512);
+    }
+    const bool titleMatches = title == nullptr || lstrcmpiW(text, title) == 0;
     if (classMatches && titleMatches) {
       matching.push_back(window);
     }
