@@ -1,5 +1,6 @@
 #include "menu/separator_list.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "base/fixed_text.h"
@@ -10,12 +11,14 @@ namespace tq {
 int SeparatorList::Parse(std::u16string_view value) {
   ordinals_.fill(0);
   next_ = 0;
+  fieldCount_ = 0;
   if (value.size() > Text260::kMaxLength) {
     return kSeparatorsTooLong;
   }
   if (value.empty()) {
     return kSeparatorsParsed;
   }
+  fieldCount_ = static_cast<std::size_t>(std::count(value.begin(), value.end(), u',')) + 1;
   std::size_t start = 0;
   for (std::size_t field = 0; field < kMaxOrdinals; ++field) {
     const std::size_t comma = value.find(u',', start);

@@ -31,10 +31,15 @@ class SeparatorList {
   bool TakeSeparatorBefore(std::size_t itemsAdded);
 
   const std::array<std::int32_t, kMaxOrdinals>& Ordinals() const { return ordinals_; }
+  // How many ordinals have placed a separator so far; the next one waits in Ordinals()[Used()].
+  std::size_t Used() const { return next_; }
+  // How many fields the value has, also those past the 79 that are read (0 for an empty value).
+  std::size_t FieldCount() const { return fieldCount_; }
 
  private:
   std::array<std::int32_t, kMaxOrdinals> ordinals_{};
   std::size_t next_ = 0;
+  std::size_t fieldCount_ = 0;
 };
 
 }  // namespace tq

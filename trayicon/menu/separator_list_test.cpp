@@ -80,5 +80,22 @@ TEST(SeparatorList, AValueThatDoesNotFitTheTextBufferPlacesNothing) {
   EXPECT_EQ(Layout(list, 2), "12");
 }
 
+TEST(SeparatorList, TellsHowManyOrdinalsWereUsedOfHowManyFields) {
+  SeparatorList list;
+  ASSERT_EQ(list.Parse(u"2,9,3"), kSeparatorsParsed);
+  EXPECT_EQ(list.FieldCount(), 3u);
+  EXPECT_EQ(Layout(list, 4), "1|234");
+  EXPECT_EQ(list.Used(), 1u) << "9 waits for a ninth item and blocks the 3";
+
+  std::u16string many;
+  for (int n = 1; n <= 81; ++n) {
+    many += ToDecimal(n) + (n < 81 ? u"," : u"");
+  }
+  ASSERT_EQ(list.Parse(many), kSeparatorsParsed);
+  EXPECT_EQ(list.FieldCount(), 81u);
+  ASSERT_EQ(list.Parse(u""), kSeparatorsParsed);
+  EXPECT_EQ(list.FieldCount(), 0u);
+}
+
 }  // namespace
 }  // namespace tq

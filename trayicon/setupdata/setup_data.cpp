@@ -37,23 +37,29 @@ bool NextField(CFieldCursor& fields, std::u16string_view& field, std::u16string&
   return true;
 }
 
-// The path name and key path of one REGPATH value; false when the line gives no path item. The
-// views may point into the scratches.
-bool PathOfValue(std::u16string_view value, std::u16string& nameScratch, std::u16string& keyScratch,
-                 std::u16string_view& pathName, std::u16string_view& keyPath) {
+// The path name and key path of one REGPATH value: 0, or the tq::kSkip reason when the line
+// gives no path item. The views may point into the scratches.
+int PathOfValue(std::u16string_view value, std::u16string& nameScratch, std::u16string& keyScratch,
+                std::u16string_view& pathName, std::u16string_view& keyPath) {
   CFieldCursor fields(value);
   NextField(fields, pathName, nameScratch);
   std::u16string_view field;
-  if (pathName.empty() || !NextField(fields, field, keyScratch)) {
-    return false;
+  if (pathName.empty()) {
+    return tq::kSkipNoPathName;
+  }
+  if (!NextField(fields, field, keyScratch)) {
+    return tq::kSkipNoKey;
   }
   const std::u16string_view key = CSetupDataReader::Unquote(field);
+  if (key.empty()) {
+    return tq::kSkipKeyNotQuoted;
+  }
   const std::size_t root = key.find(kRootPrefix);
   if (root == std::u16string_view::npos) {
-    return false;
+    return tq::kSkipKeyNotUnderRoot;
   }
   keyPath = key.substr(root + kRootPrefix.size());
-  return !keyPath.empty();
+  return keyPath.empty() ? tq::kSkipEmptyKeyPath : 0;
 }
 
 // The fields of a line's raw bytes, split where the parser splits its decoded text.
@@ -172,8 +178,12 @@ bool CSetupData::FillPaths(CSetupDataReader& reader) const {
     while (reader.FindKey(kPathKey, value)) {
       std::u16string_view pathName;
       std::u16string_view keyPath;
-      if (PathOfValue(value, nameScratch, keyScratch, pathName, keyPath)) {
-        paths_.Append(CRegPathItem{std::u16string(pathName), std::u16string(keyPath)});
+      const int reason = PathOfValue(value, nameScratch, keyScratch, pathName, keyPath);
+      if (reason == 0) {
+        paths_.Append(
+            CRegPathItem{std::u16string(pathName), std::u16string(keyPath), reader.LineNumber()});
+      } else if (skipSink_ != nullptr) {
+        ReportSkip({reader.LineNumber(), reason});
       }
     }
   } catch (const std::bad_alloc&) {
@@ -182,19 +192,26 @@ bool CSetupData::FillPaths(CSetupDataReader& reader) const {
   return !paths_.Empty();
 }
 
-bool CSetupData::EnterOfValue(std::u16string_view value, std::u16string_view driverDirectory,
-                              EnterScratch& scratch, CRegEnterItem& item) const {
+int CSetupData::EnterOfValue(std::u16string_view value, std::u16string_view driverDirectory,
+                             EnterScratch& scratch, CRegEnterItem& item,
+                             std::vector<std::u16string>* conditions) const {
   CFieldCursor fields(value);
   std::u16string_view pathName;
   std::u16string_view valueName;
   std::u16string_view data;
   NextField(fields, pathName, scratch.path);
-  if (pathName.empty() || !NextField(fields, valueName, scratch.name)) {
-    return false;
+  if (pathName.empty()) {
+    return tq::kSkipNoPathName;
+  }
+  if (!NextField(fields, valueName, scratch.name)) {
+    return tq::kSkipNoValueName;
   }
   valueName = CSetupDataReader::Unquote(valueName);
-  if (valueName.empty() || !NextField(fields, data, scratch.data) || data.empty()) {
-    return false;
+  if (valueName.empty()) {
+    return tq::kSkipNoValueName;
+  }
+  if (!NextField(fields, data, scratch.data) || data.empty()) {
+    return tq::kSkipNoData;
   }
 
   // Conditions run up to the first empty field; any one that holds is enough, and every listed
@@ -208,16 +225,19 @@ bool CSetupData::EnterOfValue(std::u16string_view value, std::u16string_view dri
     if (CheckOsCondition(token)) {
       holds = true;
     }
+    if (conditions != nullptr) {
+      conditions->emplace_back(token);
+    }
   }
   if (listed && !holds) {
-    return false;
+    return tq::kSkipNoConditionHolds;
   }
 
   item.type = CSetupDataReader::GetValueType(data);
   if (item.type == REG_TYPE_SZ) {
     item.text = ExpandDirValue(data, driverDirectory);
     if (item.text.empty()) {
-      return false;
+      return tq::kSkipNoText;
     }
     item.number = 0;
   } else {
@@ -226,26 +246,51 @@ bool CSetupData::EnterOfValue(std::u16string_view value, std::u16string_view dri
   }
   item.pathName = pathName;
   item.valueName = valueName;
-  return true;
+  return 0;
+}
+
+void CSetupData::ReportSkip(tq::SetupDataSkip skip) const {
+  if (skipSink_ != nullptr) {
+    skipSink_->Skipped(skip);
+  }
 }
 
 bool CSetupData::FillEnters(CSetupDataReader& reader, std::u16string_view driverDirectory) const {
   LogWrite(u"CSetupData::ReadEnters");
   enters_.Clear();
-  if (driverDirectory.empty() || !reader.FindSection(kInstallSection)) {
+  if (!reader.FindSection(kInstallSection)) {
     return false;
   }
   EnterScratch scratch;
   std::u16string_view value;
+  std::vector<std::u16string> conditions;
   try {
     while (reader.FindKey(kEnterKey, value)) {
-      CRegEnterItem item;
-      if (!EnterOfValue(value, driverDirectory, scratch, item)) {
+      if (driverDirectory.empty()) {
+        // Without a driver directory no line gives an entry; only a listener needs the rest.
+        if (skipSink_ == nullptr) {
+          return false;
+        }
+        ReportSkip({reader.LineNumber(), tq::kSkipNoDriverDirectory});
         continue;
       }
+      CRegEnterItem item;
+      conditions.clear();
+      const int reason = EnterOfValue(value, driverDirectory, scratch, item,
+                                      skipSink_ != nullptr ? &conditions : nullptr);
+      if (reason != 0) {
+        if (skipSink_ != nullptr) {
+          ReportSkip({reader.LineNumber(), reason, 0, conditions});
+        }
+        continue;
+      }
+      item.line = reader.LineNumber();
       // A line overrides the retained line just before it for the same value.
       const CRegEnterItem* last = enters_.Last();
       if (last != nullptr && last->pathName == item.pathName && last->valueName == item.valueName) {
+        if (skipSink_ != nullptr) {
+          ReportSkip({last->line, tq::kSkipReplaced, item.line});
+        }
         enters_.RemoveLast();
       }
       enters_.Append(std::move(item));
@@ -369,6 +414,14 @@ std::u16string CSetupData::FindValue(std::u16string_view keyPath, std::u16string
   if (loaded_) {
     return FindInContent(keyPath, valueName);
   }
+  const CRegEnterItem* entry = FindEntry(keyPath, valueName);
+  // A number is never given as text.
+  return entry != nullptr && entry->type == REG_TYPE_SZ ? entry->text : std::u16string();
+}
+
+const CRegEnterItem* CSetupData::FindEntry(std::u16string_view keyPath,
+                                           std::u16string_view valueName) const {
+  MakeLists();
   // Only the first path item for the key counts.
   const CRegPathItem* path = nullptr;
   paths_.ForEach([&](const CRegPathItem& item) {
@@ -379,20 +432,18 @@ std::u16string CSetupData::FindValue(std::u16string_view keyPath, std::u16string
     return true;
   });
   if (path == nullptr) {
-    return {};
+    return nullptr;
   }
-  // Only the first matching entry counts; a number is never given as text.
-  std::u16string text;
+  // Only the first matching entry counts.
+  const CRegEnterItem* entry = nullptr;
   enters_.ForEach([&](const CRegEnterItem& item) {
     if (EqualsFolded(item.pathName, path->pathName) && EqualsFolded(item.valueName, valueName)) {
-      if (item.type == REG_TYPE_SZ) {
-        text = item.text;
-      }
+      entry = &item;
       return false;
     }
     return true;
   });
-  return text;
+  return entry;
 }
 
 std::u16string CSetupData::FindInContent(std::u16string_view keyPath,
@@ -412,7 +463,8 @@ std::u16string CSetupData::FindInContent(std::u16string_view keyPath,
       }
       std::u16string_view name;
       std::u16string_view key;
-      if (PathOfValue(value, nameScratch, keyScratch, name, key) && EqualsFolded(key, keyPath)) {
+      if (PathOfValue(value, nameScratch, keyScratch, name, key) == 0 &&
+          EqualsFolded(key, keyPath)) {
         pathName.assign(name);
         found = true;
         break;
@@ -434,7 +486,8 @@ std::u16string CSetupData::FindInContent(std::u16string_view keyPath,
         continue;
       }
       std::u16string_view value;
-      if (!content_.Decode(raw, value) || !EnterOfValue(value, driverDirectory_, scratch, item)) {
+      if (!content_.Decode(raw, value) ||
+          EnterOfValue(value, driverDirectory_, scratch, item) != 0) {
         continue;
       }
       if (holding) {
@@ -484,7 +537,8 @@ bool CSetupData::TakeContent(std::u16string_view driverDirectory) {
         std::u16string_view value;
         std::u16string_view name;
         std::u16string_view key;
-        if (content_.Decode(raw, value) && PathOfValue(value, nameScratch, keyScratch, name, key)) {
+        if (content_.Decode(raw, value) &&
+            PathOfValue(value, nameScratch, keyScratch, name, key) == 0) {
           anyPath = true;
           break;
         }
@@ -495,7 +549,7 @@ bool CSetupData::TakeContent(std::u16string_view driverDirectory) {
       for (std::size_t i = 0; anyPath && !driverDirectory.empty() && i < enterValues_.size(); ++i) {
         std::u16string_view value;
         if (content_.Decode(enterValues_[i], value) &&
-            EnterOfValue(value, driverDirectory, scratch, item)) {
+            EnterOfValue(value, driverDirectory, scratch, item) == 0) {
           anyEnter = true;
           break;
         }

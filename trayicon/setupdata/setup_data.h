@@ -18,6 +18,7 @@
 #include "setupdata/locked_list.h"
 #include "setupdata/reg_items.h"
 #include "setupdata/setup_data_reader.h"
+#include "setupdata/setup_data_skips.h"
 
 class CSetupData {
  public:
@@ -46,6 +47,12 @@ class CSetupData {
   // The text of the first entry of the first path item for `keyPath`; empty when there is none or
   // when that entry is a number.
   std::u16string FindValue(std::u16string_view keyPath, std::u16string_view valueName);
+  // The entry that FindValue answers from (a number too), from the lists; null when there is none.
+  const CRegEnterItem* FindEntry(std::u16string_view keyPath, std::u16string_view valueName) const;
+
+  // Tells `sink` (null: nobody) of every REGPATH and REGENTER line that the lists leave out, as
+  // they are read. The program passes none.
+  void ReportSkipsTo(tq::SetupDataSkipSink* sink) { skipSink_ = sink; }
 
   // The part of a load that follows locating the file: clears both lists and reads the file. The
   // result is whether its paths and entries would both be non-empty; when not, both lists stay
@@ -80,13 +87,17 @@ class CSetupData {
   void FreeContent() const;
   bool FillPaths(CSetupDataReader& reader) const;
   bool FillEnters(CSetupDataReader& reader, std::u16string_view driverDirectory) const;
-  // The entry that one REGENTER value gives here; false when the line gives none.
-  bool EnterOfValue(std::u16string_view value, std::u16string_view driverDirectory,
-                    EnterScratch& scratch, CRegEnterItem& item) const;
+  // The entry that one REGENTER value gives here: 0, or the tq::kSkip reason when the line gives
+  // none (its conditions listed in `conditions` when wanted).
+  int EnterOfValue(std::u16string_view value, std::u16string_view driverDirectory,
+                   EnterScratch& scratch, CRegEnterItem& item,
+                   std::vector<std::u16string>* conditions = nullptr) const;
+  void ReportSkip(tq::SetupDataSkip skip) const;
   // FindValue over the loaded content.
   std::u16string FindInContent(std::u16string_view keyPath, std::u16string_view valueName);
 
   const tq::SystemInfo& system_;
+  tq::SetupDataSkipSink* skipSink_ = nullptr;
   // Made from the content on first use; see MakeLists.
   mutable CLockedList<CRegPathItem> paths_;
   mutable CLockedList<CRegEnterItem> enters_;

@@ -79,6 +79,9 @@ void CSetupDataReader::DropNulBytes() {
     bytes_.erase(std::remove(bytes_.begin(), bytes_.end(), '\0'), bytes_.end());
   }
   size_ = bytes_.size();
+  lineStart_ = 0;
+  countedTo_ = 0;
+  linesBefore_ = 0;
   ForgetSlash();
 }
 
@@ -88,6 +91,9 @@ void CSetupDataReader::Free() {
   std::u16string().swap(line_);
   size_ = 0;
   position_ = 0;
+  lineStart_ = 0;
+  countedTo_ = 0;
+  linesBefore_ = 0;
   ForgetSlash();
 }
 
@@ -129,6 +135,7 @@ bool CSetupDataReader::LineStart(std::size_t& begin, std::size_t& lineEnd) {
   }
   const char* const base = bytes_.data();
   const std::size_t start = position_;
+  lineStart_ = start;
   const void* lf = std::memchr(base + start, '\n', size_ - start);
   lineEnd = lf != nullptr ? static_cast<const char*>(lf) - base : size_;
   position_ = lf != nullptr ? lineEnd + 1 : size_;
@@ -176,6 +183,59 @@ bool CSetupDataReader::ReadLine(std::u16string_view& line) {
     }
   }
   return false;
+}
+
+std::size_t CSetupDataReader::LineNumber() {
+  if (position_ == 0) {
+    return 0;
+  }
+  // Lines are read forwards, so counting on from the last count costs one pass over the file.
+  if (lineStart_ < countedTo_) {
+    countedTo_ = 0;
+    linesBefore_ = 0;
+  }
+  linesBefore_ += static_cast<std::size_t>(
+      std::count(bytes_.begin() + static_cast<std::ptrdiff_t>(countedTo_),
+                 bytes_.begin() + static_cast<std::ptrdiff_t>(lineStart_), '\n'));
+  countedTo_ = lineStart_;
+  return linesBefore_ + 1;
+}
+
+bool CSetupDataReader::NextSectionLine(std::u16string_view& line) {
+  line = {};
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  while (LineStart(begin, end)) {
+    if (begin == end) {
+      continue;
+    }
+    if (IsHeader(begin, end)) {
+      return false;
+    }
+    end = TextEnd(begin, end);
+    if (begin < end) {
+      try {
+        line = DecodeLine(begin, end);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CSetupDataReader::SplitKeyLine(std::u16string_view line, std::u16string_view& key,
+                                    std::u16string_view& value) {
+  const std::size_t equals = line.find(u'=');
+  if (equals == std::u16string_view::npos) {
+    key = {};
+    value = {};
+    return false;
+  }
+  key = Trim(line.substr(0, equals));
+  value = Trim(line.substr(equals + 1));
+  return !key.empty() && !value.empty();
 }
 
 bool CSetupDataReader::FindSection(std::u16string_view name) {

@@ -64,6 +64,17 @@ class CSetupDataReader {
   // REG_TYPE_SZ for quoted data and data naming a directory macro, else REG_TYPE_DWORD.
   static int GetValueType(std::u16string_view text);
 
+  // The 1-based line number, in the file, of the last line that ReadLine, FindKey or
+  // NextSectionLine handed out (0 before any).
+  std::size_t LineNumber();
+  // The next non-empty line of the current section, as ReadLine gives it; false, with an empty
+  // line, at the next section header or the end of the content.
+  bool NextSectionLine(std::u16string_view& line);
+  // Whether a line is "name = value" as FindKey reads it: split at the first "=", both sides
+  // trimmed and non-empty.
+  static bool SplitKeyLine(std::u16string_view line, std::u16string_view& key,
+                           std::u16string_view& value);
+
   // The decoded content (no NUL characters) and the read position, for inspection and tests.
   std::u16string Content() const;
   std::size_t Position() const { return position_; }
@@ -99,6 +110,10 @@ class CSetupDataReader {
   std::u16string line_;
   std::size_t size_ = 0;
   std::size_t position_ = 0;
+  // Where the last line handed out starts, and the line count up to a position already counted.
+  std::size_t lineStart_ = 0;
+  std::size_t countedTo_ = 0;
+  std::size_t linesBefore_ = 0;
   // The first "/" at or after slashFrom_ (size_ when there is none), kept across lines; searched
   // anew when slashFrom_ lies after slash_.
   std::size_t slashFrom_ = 1;

@@ -329,4 +329,49 @@ TEST_F(SetupDataReaderFileTest, LoadFileReadsTheWholeFileOrNothing) {
   }
 }
 
+TEST(SetupDataReaderTest, NextSectionLineWalksOneSectionWithLineNumbers) {
+  // CR LF endings, a comment line, a blank line and a UTF-16 style NUL byte do not shift lines.
+  constexpr char kText[] = "[A]\r\nx=1\r\n// c\r\n\r\nno key\r\n = 2\r\ny\0=3\r\n[B]\r\nz=4\r\n";
+  CSetupDataReader reader;
+  ASSERT_TRUE(reader.LoadBytes(std::string_view(kText, sizeof kText - 1)));
+  ASSERT_TRUE(reader.FindSection(u"a"));
+  struct Seen {
+    std::size_t line;
+    std::u16string text;
+    bool keyLine;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  std::u16string_view line;
+  while (reader.NextSectionLine(line)) {
+    std::u16string_view key;
+    std::u16string_view value;
+    const bool keyLine = CSetupDataReader::SplitKeyLine(line, key, value);
+    seen.push_back({reader.LineNumber(), std::u16string(line), keyLine});
+  }
+  EXPECT_EQ(seen,
+            (std::vector<Seen>{
+                {2, u"x=1", true}, {5, u"no key", false}, {6, u"= 2", false}, {7, u"y=3", true}}));
+}
+
+TEST(SetupDataReaderTest, SplitKeyLineAgreesWithFindKey) {
+  using namespace std::literals;
+  for (const std::u16string_view line :
+       {u"K=v"sv, u"K = v"sv, u"K="sv, u"=v"sv, u"K"sv, u"K =a=b"sv, u"KX=v"sv, u"k\t=\tv"sv}) {
+    SCOPED_TRACE(tq::ToUtf8(line));
+    std::u16string_view key;
+    std::u16string_view value;
+    const bool split = CSetupDataReader::SplitKeyLine(line, key, value);
+    const bool isK = split && (key == u"K" || key == u"k");
+    CSetupDataReader reader;
+    ASSERT_TRUE(reader.LoadBytes("[S]\n" + tq::ToUtf8(line) + "\n"));
+    ASSERT_TRUE(reader.FindSection(u"S"));
+    std::u16string_view found;
+    EXPECT_EQ(reader.FindKey(u"K", found), isK);
+    if (isK) {
+      EXPECT_EQ(found, value);
+    }
+  }
+}
+
 }  // namespace

@@ -704,3 +704,96 @@ TEST(SetupDataTest, LoadAgreesWithTheFullParseOnGeneratedFiles) {
 }
 
 }  // namespace
+
+// Collects what the parser leaves out.
+class SkipList final : public tq::SetupDataSkipSink {
+ public:
+  void Skipped(const tq::SetupDataSkip& skip) override { skips.push_back(skip); }
+  std::vector<tq::SetupDataSkip> skips;
+};
+
+TEST(SetupDataTest, EveryLineLeftOutIsReportedWithItsLineAndReason) {
+  struct Case {
+    const char* what;
+    std::string line;  // written as line 3, after the header and a valid REGPATH line
+    int reason;
+  };
+  const Case cases[] = {
+      {"path without a name", "REGPATH=,\"HKEY_LOCAL_MACHINE\\K\"", tq::kSkipNoPathName},
+      {"path without a key", "REGPATH=Q", tq::kSkipNoKey},
+      {"key not in quotes", "REGPATH=Q,HKEY_LOCAL_MACHINE\\K", tq::kSkipKeyNotQuoted},
+      {"abbreviated root", "REGPATH=Q,\"HKLM\\K\"", tq::kSkipKeyNotUnderRoot},
+      {"root in other case", "REGPATH=Q,\"hkey_local_machine\\K\"", tq::kSkipKeyNotUnderRoot},
+      {"root alone", "REGPATH=Q,\"HKEY_LOCAL_MACHINE\\\"", tq::kSkipEmptyKeyPath},
+      {"entry without a path name", "REGENTER=,\"N\",1", tq::kSkipNoPathName},
+      {"value name not quoted", "REGENTER=P,N,1", tq::kSkipNoValueName},
+      {"value name empty", "REGENTER=P,\"\",1", tq::kSkipNoValueName},
+      {"no data", "REGENTER=P,\"N\"", tq::kSkipNoData},
+      {"web address cut by the comment", "REGENTER=P,\"U\",\"http://x\"", tq::kSkipNoData},
+      {"no condition holds", "REGENTER=P,\"N\",1,WIN9X,WINNT4", tq::kSkipNoConditionHolds},
+      {"macro in lower case", "REGENTER=P,\"N\",driverdir+\"\\x\"", tq::kSkipNoText},
+      {"blank before the plus", "REGENTER=P,\"N\",DRIVERDIR +\"\\x\"", tq::kSkipNoText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CSetupData data(kNt61);
+    SkipList list;
+    data.ReportSkipsTo(&list);
+    Parse(data, "[Install]\r\nREGPATH=P,\"HKEY_LOCAL_MACHINE\\Software\\K\"\r\n" + c.line +
+                    "\r\nREGENTER=P,\"Kept\",1\r\n");
+    ASSERT_EQ(list.skips.size(), 1u);
+    EXPECT_EQ(list.skips[0].line, 3u);
+    EXPECT_EQ(list.skips[0].reason, c.reason);
+  }
+}
+
+TEST(SetupDataTest, SkipReportNamesTheConditionsAndTheReplacingLine) {
+  CSetupData data(kNt61);
+  SkipList list;
+  data.ReportSkipsTo(&list);
+  Parse(data,
+        "[Install]\n// keys\nREGPATH=P,\"HKEY_LOCAL_MACHINE\\K\"\n\n"
+        "REGENTER=P,\"A\",1,WINNT\nREGENTER=P,\"A\",2,WIN2KLATER\n"
+        "REGENTER=P,\"B\",1,WIN9X,NEVER\n");
+  ASSERT_EQ(list.skips.size(), 2u);
+  EXPECT_EQ(list.skips[0].line, 5u);
+  EXPECT_EQ(list.skips[0].reason, tq::kSkipReplaced);
+  EXPECT_EQ(list.skips[0].replacedBy, 6u);
+  EXPECT_EQ(list.skips[1].line, 7u);
+  EXPECT_EQ(list.skips[1].conditions, (std::vector<std::u16string>{u"WIN9X", u"NEVER"}));
+
+  // The kept items carry their lines, and FindEntry gives the one FindValue answers from.
+  const CRegEnterItem* entry = data.FindEntry(u"k", u"a");
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->line, 6u);
+  EXPECT_EQ(entry->number, 2);
+  EXPECT_EQ(data.FindEntry(u"K", u"B"), nullptr);
+  data.ForEachPath([](const CRegPathItem& item) {
+    EXPECT_EQ(item.line, 3u);
+    return true;
+  });
+}
+
+TEST(SetupDataTest, WithoutADriverDirectoryEveryEntryLineIsReported) {
+  CSetupData data(kNt61);
+  SkipList list;
+  data.ReportSkipsTo(&list);
+  Parse(data, "[Install]\nREGPATH=P,\"HKEY_LOCAL_MACHINE\\K\"\nREGENTER=P,\"A\",1\n", u"");
+  ASSERT_EQ(list.skips.size(), 1u);
+  EXPECT_EQ(list.skips[0].reason, tq::kSkipNoDriverDirectory);
+  EXPECT_EQ(list.skips[0].line, 3u);
+}
+
+TEST(SetupDataTest, LoadFromBytesReportsTheLinesOnceTheListsAreMade) {
+  // A load answers from the content; walking the lists reads them with the report.
+  CSetupData data(kNt61);
+  SkipList list;
+  data.ReportSkipsTo(&list);
+  ASSERT_TRUE(data.LoadFromBytes(
+      "[Install]\nREGPATH=P,\"HKEY_LOCAL_MACHINE\\K\"\nREGENTER=P,N,1\nREGENTER=P,\"M\",1\n",
+      kDriverDir));
+  EXPECT_TRUE(list.skips.empty());
+  data.ForEachEnter([](const CRegEnterItem&) { return true; });
+  ASSERT_EQ(list.skips.size(), 1u);
+  EXPECT_EQ(list.skips[0].line, 3u);
+}
