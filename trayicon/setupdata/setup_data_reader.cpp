@@ -168,10 +168,17 @@ std::u16string_view CSetupDataReader::DecodeLine(std::size_t begin, std::size_t 
 }
 
 bool CSetupDataReader::ReadLine(std::u16string_view& line) {
+  return NextLine(line, false);
+}
+
+bool CSetupDataReader::NextLine(std::u16string_view& line, bool stopAtHeader) {
   line = {};
   std::size_t begin = 0;
   std::size_t end = 0;
   while (LineStart(begin, end)) {
+    if (stopAtHeader && begin < end && IsHeader(begin, end)) {
+      return false;
+    }
     end = TextEnd(begin, end);
     if (begin < end) {
       try {
@@ -202,27 +209,7 @@ std::size_t CSetupDataReader::LineNumber() {
 }
 
 bool CSetupDataReader::NextSectionLine(std::u16string_view& line) {
-  line = {};
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  while (LineStart(begin, end)) {
-    if (begin == end) {
-      continue;
-    }
-    if (IsHeader(begin, end)) {
-      return false;
-    }
-    end = TextEnd(begin, end);
-    if (begin < end) {
-      try {
-        line = DecodeLine(begin, end);
-      } catch (const std::bad_alloc&) {
-        return false;
-      }
-      return true;
-    }
-  }
-  return false;
+  return NextLine(line, true);
 }
 
 bool CSetupDataReader::SplitKeyLine(std::u16string_view line, std::u16string_view& key,

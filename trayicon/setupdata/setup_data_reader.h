@@ -80,6 +80,8 @@ class CSetupDataReader {
   std::size_t Position() const { return position_; }
 
  private:
+  // The next non-empty line, as ReadLine gives it; with `stopAtHeader`, false at a section header.
+  bool NextLine(std::u16string_view& line, bool stopAtHeader);
   // Drops the NUL bytes of bytes_ (already holding the raw content).
   void DropNulBytes();
   // Moves past the next line and gives the index of its first non-blank byte and of its end (its
