@@ -69,8 +69,7 @@ TEST_F(CheckWinTest, AModuleWithoutTheExportTheTrayCallsIsAnError) {
   const std::filesystem::path copy = std::filesystem::path(temp) / L"tq_check_copy";
   std::filesystem::remove_all(copy);
   std::filesystem::copy(package, copy);
-  std::filesystem::copy_file(copy / L"TQUTIL.DLL", copy / L"TQPRN.DLL",
-                             std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(CopyFileW((copy / L"TQUTIL.DLL").c_str(), (copy / L"TQPRN.DLL").c_str(), FALSE));
 
   const trayinspect::Outcome outcome = trayinspect::RunTrayInspect(
       L"check --setup-data \"" + (copy / L"TQKXSETUP.INF").wstring() + L"\"");
