@@ -1,5 +1,5 @@
 // trayinspect check under Wine: an installed printer of the sample driver, read with its modules,
-// and a copy of the built package whose printer module lacks its export.
+// and copies of the built package with one module swapped for another.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -61,25 +61,41 @@ TEST_F(CheckWinTest, TheKitPrinterChecksWithoutErrorsAndItsDeliberateQuirksShow)
   EXPECT_NE(json.out.find("\"errors\":0,"), std::string::npos) << json.out;
 }
 
-TEST_F(CheckWinTest, AModuleWithoutTheExportTheTrayCallsIsAnError) {
-  // A copy of the built package whose printer module is the utility module.
-  const std::filesystem::path package = tqtest::KitDir();
+TEST_F(CheckWinTest, AModuleSwappedForAnotherGivesTheFindingsOfWhatItLacks) {
+  // Copies of the built package, each with one module replaced by another of the package.
+  struct Case {
+    const wchar_t* module;
+    const wchar_t* replacement;
+    const char* finding;  // the start of each finding's text after the file
+    std::size_t count;    // how many findings say so
+    int exitCode;
+  };
+  const Case cases[] = {
+      {L"TQPRN.DLL", L"TQUTIL.DLL", "TQPRN.DLL: error: does not export PrSetRegDefaultValue", 1, 1},
+      {L"TQUTIL.DLL", L"TQPRN.DLL", "TQUTIL.DLL: error: does not export Ut", 4, 1},
+      {L"TQBMP.DLL", L"TQPRN.DLL", "TQBMP.DLL: warning: has no icon 70", 3, 0},
+      {L"TQRESENG.DLL", L"TQBMP.DLL", "TQRESENG.DLL: error: has no menu 801", 1, 1},
+  };
   wchar_t temp[MAX_PATH] = {};
   ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-  const std::filesystem::path copy = std::filesystem::path(temp) / L"tq_check_copy";
-  std::filesystem::remove_all(copy);
-  std::filesystem::copy(package, copy);
-  ASSERT_TRUE(CopyFileW((copy / L"TQUTIL.DLL").c_str(), (copy / L"TQPRN.DLL").c_str(), FALSE));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.finding);
+    const std::filesystem::path copy = std::filesystem::path(temp) / L"tq_check_copy";
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(tqtest::KitDir(), copy);
+    ASSERT_TRUE(CopyFileW((copy / c.replacement).c_str(), (copy / c.module).c_str(), FALSE));
 
-  const trayinspect::Outcome outcome = trayinspect::RunTrayInspect(
-      L"check --setup-data \"" + (copy / L"TQKXSETUP.INF").wstring() + L"\"");
-  EXPECT_EQ(outcome.exitCode, 1) << outcome.out << outcome.err;
-  const std::vector<std::string> lines = Lines(outcome.out);
-  EXPECT_TRUE(AnyLineHas(lines, "TQPRN.DLL: error: does not export PrSetRegDefaultValue"))
-      << outcome.out;
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("1 error, ", 0), 0u) << lines.back();
-  std::filesystem::remove_all(copy);
+    const trayinspect::Outcome outcome = trayinspect::RunTrayInspect(
+        L"check --setup-data \"" + (copy / L"TQKXSETUP.INF").wstring() + L"\"");
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.out << outcome.err;
+    std::size_t count = 0;
+    for (const std::string& line : Lines(outcome.out)) {
+      const std::size_t at = line.find(c.finding);
+      count += at != std::string::npos && at > 0 && line[at - 1] == '\\' ? 1 : 0;
+    }
+    EXPECT_EQ(count, c.count) << outcome.out;
+    std::filesystem::remove_all(copy);
+  }
 }
 
 }  // namespace
