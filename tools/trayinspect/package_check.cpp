@@ -345,6 +345,10 @@ void Checker::CheckAskedText(std::u16string_view keyPath, std::u16string_view va
 
 void Checker::CheckDriver(const std::u16string& driver) {
   driver_ = driver;
+  resModule_.clear();
+  bmpModule_.clear();
+  updateName_.Clear();
+  updateFolder_.Clear();
   if (!BuildDriverKey(driver_, driverKey_) || !tq::BuildMenuKey(driver_, menuKey_)) {
     findings_.Error(Sd(), 0,
                     "the driver key of " + Quoted(driver_) +
