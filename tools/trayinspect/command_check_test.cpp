@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/scratch_file_test.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -32,14 +34,10 @@ constexpr const char* kPackageFiles[] = {
     "TQKXDRV.DLL", "TQKXDATA.INI", "TQLAUNCH.EXE", "TQCOMP.EXE",   "TQDRVUPD.EXE", "TQUTIL.DLL",
     "TQPRN.DLL",   "TQBMP.DLL",    "TQRESENG.DLL", "TQRESDEU.DLL", "TQRESJPN.DLL", "TQADDON1.DLL"};
 
-class CheckCommandTest : public ::testing::Test {
+class CheckCommandTest : public tq::ScratchFileTest {
  protected:
   void SetUp() override {
-    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
-    directory_ =
-        std::filesystem::temp_directory_path() /
-        ("tq_check_" + std::to_string(unit.random_seed()) + "_" + unit.current_test_info()->name());
-    std::filesystem::remove_all(directory_);
+    ScratchFileTest::SetUp();
     std::filesystem::create_directories(directory_ / "pkg");
     setupData_ = Slurp(std::filesystem::path(TQ_KIT_SOURCE_DIR) / "driver" / "TQKXSETUP.INF");
     profile_ = Slurp(std::filesystem::path(TQ_KIT_SOURCE_DIR) / "profile" / "TQKXPROF.DAT");
@@ -49,8 +47,6 @@ class CheckCommandTest : public ::testing::Test {
       std::ofstream(directory_ / "pkg" / name, std::ios::binary) << "stand-in";
     }
   }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
   std::string Pkg(const std::string& name) const { return (directory_ / "pkg" / name).string(); }
 
   // Writes both files into the package and runs the check on it.
@@ -75,7 +71,6 @@ class CheckCommandTest : public ::testing::Test {
     return outcome;
   }
 
-  std::filesystem::path directory_;
   std::string setupData_;
   std::string profile_;
 };
