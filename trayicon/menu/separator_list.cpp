@@ -7,14 +7,14 @@
 
 namespace tq {
 
-int SeparatorList::Parse(std::u16string_view value) {
+SeparatorParse SeparatorList::Parse(std::u16string_view value) {
   ordinals_.fill(0);
   next_ = 0;
   if (value.size() > Text260::kMaxLength) {
-    return kSeparatorsTooLong;
+    return SeparatorParse::kTooLong;
   }
   if (value.empty()) {
-    return kSeparatorsParsed;
+    return SeparatorParse::kParsed;
   }
   std::size_t start = 0;
   for (std::size_t field = 0; field < kMaxOrdinals; ++field) {
@@ -29,7 +29,7 @@ int SeparatorList::Parse(std::u16string_view value) {
     }
     start = comma + 1;
   }
-  return kSeparatorsParsed;
+  return SeparatorParse::kParsed;
 }
 
 bool SeparatorList::TakeSeparatorBefore(std::size_t itemsAdded) {
