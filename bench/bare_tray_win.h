@@ -4,14 +4,15 @@
 
 #include <windows.h>
 
+#include "frame/main_frame_win.h"
+
 namespace bench {
 
 inline constexpr wchar_t kBareClassName[] = L"TqBareTrayClass";
 inline constexpr wchar_t kBareTitle[] = L"TQ Bare Tray";
-// The icon's callback message, the same as the tray program's.
-inline constexpr UINT kBareTrayNotify = WM_USER + 100;
-// The size of the icon record that the tray program hands to the shell.
-inline constexpr DWORD kBareTrayRecordSize = 968;
+// The icon's callback message and the size of the icon record, the same as the tray program's.
+inline constexpr UINT kBareTrayNotify = WM_TRAYNOTIFY;
+inline constexpr DWORD kBareTrayRecordSize = tq::TrayIconRecord::kRecordSize;
 
 // One row of the popup menu: a separator (id 0), a plain text item or an owner-drawn item with a
 // picture in front of its text.

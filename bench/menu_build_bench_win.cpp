@@ -16,8 +16,8 @@
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/profile_locations.h"
-#include "driver/spooler_printer_info_win.h"
 #include "driver/profile_sources_win.h"
+#include "driver/spooler_printer_info_win.h"
 #include "frame/main_frame_win.h"
 #include "setupdata/setup_data_query.h"
 #include "setupdata/spooler_driver_info_win.h"
@@ -44,17 +44,18 @@ int wmain(int argc, wchar_t** argv) {
   const tq::SystemInfo& system = tq::CurrentSystemInfo();
   const CSetupDataQuery setupData(system, tq::SpoolerDriverInfo());
   const tq::ProfileSources profile{setupData, tq::SystemDriverFiles()};
-  CMainFrame frame(FrameServices{profile, nullptr, &system, &tq::SpoolerDriverInfo()});
-  // What the start-up has done before the build: the identity, the settings and the modules.
+  CMainFrame frame(tq::FrameServices{profile, nullptr, &system, &tq::SpoolerDriverInfo()});
+  // What the start-up has done before the build: the identity and the driver's modules.
   tq::Text260 driver;
   tq::Text260 port;
-  if (!frame.m_szPrinterName.Assign(printer) ||
-      GetPrinterDriverAndPort(printer, driver, port) == 0 ||
-      !frame.m_szDriverName.Assign(driver.View()) || !frame.m_szPortName.Assign(port.View()) ||
-      GetModelID(profile, printer, driver.View(), frame.m_szModelID) == 0 ||
-      GetDatPath(profile, driver.View(), frame.m_szModelID.View(), printer, frame.m_szDatPath) ==
-          0 ||
-      frame.LoadRegSet() == 0 || frame.LoadResDll(frame.m_szResDllPath.View()) == 0) {
+  tq::Text260 model;
+  tq::Text260 resourcePath;
+  tq::DriverModules modules;
+  if (GetPrinterDriverAndPort(printer, driver, port) == 0 ||
+      GetModelID(profile, printer, driver.View(), model) == 0 ||
+      frame.SetPrinter(printer, port.View(), model.View(), driver.View()) == 0 ||
+      GetResDllPath(profile, driver.View(), model.View(), printer, resourcePath) == 0 ||
+      frame.SetMessageTexts() == 0 || frame.LoadResDll(resourcePath.View(), modules) == 0) {
     std::fprintf(stderr, "bench_menu_build_win: printer \"%s\" of the sample driver not found\n",
                  tq::ToUtf8(printer).c_str());
     return 1;
@@ -67,7 +68,7 @@ int wmain(int argc, wchar_t** argv) {
     LARGE_INTEGER start;
     LARGE_INTEGER end;
     QueryPerformanceCounter(&start);
-    const int built = frame.AddExMenu(popup.Get());
+    const int built = frame.AddExMenu(popup.Get(), modules);
     QueryPerformanceCounter(&end);
     times.push_back(Milliseconds(start, end));
     items = GetMenuItemCount(popup.Get());

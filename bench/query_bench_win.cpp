@@ -21,7 +21,7 @@
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
-#include "setupdata/menu_build_questions.h"
+#include "menu_build_questions.h"
 #include "setupdata/printer_handle_win.h"
 #include "setupdata/setup_data.h"
 #include "setupdata/setup_data_query.h"

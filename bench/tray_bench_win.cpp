@@ -31,13 +31,11 @@
 #include "e2e_run_key_win.h"
 #include "e2e_tray_win.h"
 #include "e2e_window_win.h"
+#include "frame/main_frame_win.h"
 
 namespace {
 
 constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
-constexpr wchar_t kFrameClass[] = L"TrayIconWClass";
-constexpr wchar_t kFrameTitle[] = L"KVX3 TrayIcon";
-constexpr UINT kTrayNotify = WM_USER + 100;
 constexpr DWORD kTimeoutMs = 30000;
 // How long a program is left alone after its icon shows before its memory is read.
 constexpr DWORD kSettleMs = 1500;
@@ -128,7 +126,7 @@ std::optional<Started> Start(const Program& program, std::size_t baseIcons) {
     std::fprintf(stderr, "bench_tray_win: cannot prepare the start of %s\n", program.name);
     return std::nullopt;
   }
-  if (FindWindowW(kFrameClass, kFrameTitle) != nullptr ||
+  if (FindWindowW(tq::kFrameClassName, tq::kFrameTitle) != nullptr ||
       tqe2e::TrayIconWindows().size() != baseIcons) {
     std::fprintf(stderr, "bench_tray_win: an instance or an icon was left from a run before\n");
     return std::nullopt;
@@ -316,7 +314,7 @@ bool MeasureMenu(const Program& program, Started& started, DrawClockBlock& block
   for (int round = 0; round <= rounds; ++round) {
     block.Reset(bench::BareOwnerDrawnCount());
     const LONG64 click = Now();
-    if (!PostMessageW(started.window, kTrayNotify, 0, WM_RBUTTONDOWN)) {
+    if (!PostMessageW(started.window, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN)) {
       return false;
     }
     bench::DrawClock* clock = block.Get();
@@ -417,7 +415,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
 
-  const Program ours{"our instance", L"trayicon.exe", kFrameClass, kFrameTitle,
+  const Program ours{"our instance", L"trayicon.exe", tq::kFrameClassName, tq::kFrameTitle,
                      [&](std::wstring& line) {
                        return Run(Quoted(kitinstall) + L" autostart " + Quoted(printer)) &&
                               tqe2e::ReadRunValue(printer, line);

@@ -60,9 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(updateFound == 1 || (updateName.View().empty() && updateFolder.View().empty()));
   Require(updateName.View().find_first_of(u"\\/") == std::u16string_view::npos);
 
-  const int kind = tq::EntryKindOf(parameter, utilityText, updateName.View());
-  Require(kind >= tq::kEntryNone && kind <= tq::kEntryProgram);
-  Require((kind == tq::kEntryNone) == parameter.empty());
+  const bool utility = tq::IsUtilityEntry(parameter, utilityText);
+  const tq::EntryKind kind = tq::EntryKindOf(parameter, utility, updateName.View());
+  Require((kind == tq::EntryKind::kNone) == parameter.empty());
+  Require(kind != tq::EntryKind::kUtilityCall || utility);
   tq::IsInkOrderParameter(parameter, companion.View());
   tq::IsDriverUpdateParameter(parameter, updateName.View());
 

@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   tq::SeparatorList list;
-  const int result = list.Parse(value);
-  Require(result == (value.size() < 260 ? tq::kSeparatorsParsed : tq::kSeparatorsTooLong));
+  const tq::SeparatorParse result = list.Parse(value);
+  Require(result ==
+          (value.size() < 260 ? tq::SeparatorParse::kParsed : tq::SeparatorParse::kTooLong));
 
   std::size_t fields = 1;
   for (char16_t c : value) {
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Overflows leave 0; places after the last field, and every place of a refused value, too.
     Require(ordinals[i] != std::numeric_limits<std::int32_t>::max() &&
             ordinals[i] != std::numeric_limits<std::int32_t>::min());
-    Require(ordinals[i] == 0 || (result == tq::kSeparatorsParsed && i < fields));
+    Require(ordinals[i] == 0 || (result == tq::SeparatorParse::kParsed && i < fields));
   }
 
   // A separator is taken exactly where the next unused ordinal asks for it, each ordinal once.

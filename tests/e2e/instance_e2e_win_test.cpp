@@ -39,10 +39,7 @@ TEST_F(InstanceE2E, LogonStartsOneInstancePerPrinter) {
   ASSERT_EQ(instances.size(), 3u) << output;
 
   for (tqe2e::Process& instance : instances) {
-    const HWND frame = FrameOf(instance.Id());
-    ASSERT_NE(frame, nullptr) << instance.Id();
-    ASSERT_TRUE(WaitForLogLine(instance.Id(), "MainFrame.StartUp() : Result : 1", 10000));
-    EXPECT_TRUE(tqe2e::ShellHasIcon(frame));
+    ASSERT_NE(WaitForRunning(instance), nullptr) << instance.Id();
   }
   EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 3, 10000))
       << tqe2e::TrayIconWindows().size();
@@ -71,10 +68,8 @@ TEST_F(InstanceE2E, LogonStartsOneInstancePerPrinter) {
 TEST_F(InstanceE2E, SecondStartRefreshesTheRunningInstance) {
   KitPrinter printer(L"TQ E2E Refresh");
   const std::wstring arguments = L"/P " + Quoted(printer.Name());
-  tqe2e::Process running = StartTray(arguments);
-  const HWND frame = FrameOf(running.Id());
-  ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForLogLine(running.Id(), "MainFrame.StartUp() : Result : 1", 10000));
+  RunningInstance running = StartRunning(arguments);
+  ASSERT_NE(running.frame, nullptr);
   ASSERT_TRUE(SetTargetNumber(printer.Name(), L"TrayIconSelected", 2));
 
   tqe2e::Process second = StartTray(arguments);
@@ -83,31 +78,30 @@ TEST_F(InstanceE2E, SecondStartRefreshesTheRunningInstance) {
   ASSERT_TRUE(second.WaitForExit(kStartTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);
   EXPECT_TRUE(HasLine(LogLinesOf(second.Id()), "MainFrame.StartUp() : Result : 0"));
-  EXPECT_TRUE(WaitForLogLine(running.Id(), "CMainFrame::OnTrayRefresh", 5000));
-  EXPECT_TRUE(HasLine(LogLinesOf(running.Id()), "CMainFrame::SetTrayIcon"));
-  EXPECT_TRUE(running.Running());
+  EXPECT_TRUE(WaitForLogLine(running.process.Id(), "CMainFrame::OnTrayRefresh", 5000));
+  EXPECT_TRUE(HasLine(LogLinesOf(running.process.Id()), "CMainFrame::SetTrayIcon"));
+  EXPECT_TRUE(running.process.Running());
   EXPECT_EQ(tqe2e::TrayIconWindows().size(), baseIcons_ + 1);
 
   tqe2e::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   ASSERT_EQ(table.records.size(), 1u);
-  EXPECT_EQ(table.records[0].windows[2], ValueOf(frame));
-  EXPECT_TRUE(EndInstance(running));
+  EXPECT_EQ(table.records[0].windows[2], ValueOf(running.frame));
+  EXPECT_TRUE(EndInstance(running.process));
 }
 
 TEST_F(InstanceE2E, RemoveSwitchClosesTheRunningInstanceAndFreesItsRecord) {
   KitPrinter printer(L"TQ E2E Remove");
-  tqe2e::Process running = StartTray(L"/P " + Quoted(printer.Name()));
-  ASSERT_NE(FrameOf(running.Id()), nullptr);
-  ASSERT_TRUE(WaitForLogLine(running.Id(), "MainFrame.StartUp() : Result : 1", 10000));
-  TableHolder holder;
+  RunningInstance running = StartRunning(L"/P " + Quoted(printer.Name()));
+  ASSERT_NE(running.frame, nullptr);
+  TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
 
   tqe2e::Process remover = StartTray(L"/R /P " + Quoted(printer.Name()));
   DWORD exitCode = 1;
   ASSERT_TRUE(remover.WaitForExit(kStartTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);
-  ASSERT_TRUE(running.WaitForExit(kEndTimeoutMs)) << "the running instance closes";
+  ASSERT_TRUE(running.process.WaitForExit(kEndTimeoutMs)) << "the running instance closes";
   EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 5000));
 
   tqe2e::InstanceTable table;
@@ -121,34 +115,30 @@ TEST_F(InstanceE2E, RemoveSwitchClosesTheRunningInstanceAndFreesItsRecord) {
 TEST_F(InstanceE2E, KilledInstanceIsTakenOverSilently) {
   KitPrinter printer(L"TQ E2E Killed");
   const std::wstring arguments = L"/P " + Quoted(printer.Name());
-  tqe2e::Process killed = StartTray(arguments);
-  const HWND dead = FrameOf(killed.Id());
-  ASSERT_NE(dead, nullptr);
-  ASSERT_TRUE(WaitForLogLine(killed.Id(), "MainFrame.StartUp() : Result : 1", 10000));
-  TableHolder holder;
+  RunningInstance killed = StartRunning(arguments);
+  ASSERT_NE(killed.frame, nullptr);
+  TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
-  ASSERT_TRUE(killed.Kill());
+  ASSERT_TRUE(killed.process.Kill());
   // The dead instance's icon goes as the shell drops icons of windows that are gone, so that it
   // does not stay for the tests after this one.
   NOTIFYICONDATAW stale = {};
   stale.cbSize = sizeof stale;
-  stale.hWnd = dead;
+  stale.hWnd = killed.frame;
   Shell_NotifyIconW(NIM_DELETE, &stale);
   ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
 
-  tqe2e::Process next = StartTray(arguments);
-  const HWND frame = FrameOf(next.Id());
-  ASSERT_NE(frame, nullptr);
-  ASSERT_TRUE(WaitForLogLine(next.Id(), "MainFrame.StartUp() : Result : 1", 10000));
+  RunningInstance next = StartRunning(arguments);
+  ASSERT_NE(next.frame, nullptr);
   tqe2e::MessageBoxText box;
-  EXPECT_FALSE(tqe2e::WaitForMessageBox(next.Id(), 1000, box)) << Narrow(box.text);
-  EXPECT_TRUE(HasLine(LogLinesOf(next.Id()), "exit : CheckMapPrinter(0)[2]"));
+  EXPECT_FALSE(tqe2e::WaitForMessageBox(next.process.Id(), 1000, box)) << Narrow(box.text);
+  EXPECT_TRUE(HasLine(LogLinesOf(next.process.Id()), "exit : CheckMapPrinter(0)[2]"));
 
   tqe2e::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   ASSERT_EQ(table.records.size(), 1u);
-  EXPECT_EQ(table.records[0].windows[2], ValueOf(frame));
-  EXPECT_TRUE(EndInstance(next));
+  EXPECT_EQ(table.records[0].windows[2], ValueOf(next.frame));
+  EXPECT_TRUE(EndInstance(next.process));
   EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
 }
 

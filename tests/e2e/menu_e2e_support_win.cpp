@@ -10,26 +10,6 @@
 
 namespace menue2e {
 
-std::wstring TrayIconExe() {
-  wchar_t buffer[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableW(L"TQ_TRAYICON_EXE", buffer, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
-
-HWND StartTray(const std::wstring& printer, const std::wstring& port, tqe2e::Process& process) {
-  process = tqe2e::StartProcess(L"\"" + TrayIconExe() + L"\" /P \"" + printer + L"\" /O \"" + port +
-                                L"\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"");
-  if (!process) {
-    return nullptr;
-  }
-  const HWND window =
-      tqe2e::WaitForTopLevelWindow(L"TrayIconWClass", L"KVX3 TrayIcon", process.Id(), 30000);
-  if (window == nullptr) {
-    process.Kill();
-  }
-  return window;
-}
-
 bool TrayIconPoint(POINT& point, std::wstring& error) {
   const HWND tray = tqe2e::WaitForTopLevelWindow(nullptr, L"Wine System Tray", 0, 10000);
   if (tray == nullptr) {

@@ -1,6 +1,5 @@
-// What the popup menu's end-to-end tests need beyond the shared helpers: the tray program started
-// for a printer, its icon in Wine's notification area, the menu's rows found by pointing at them,
-// and a screenshot's pixels.
+// What the popup menu's end-to-end tests need beyond the shared helpers: the icon in Wine's
+// notification area, the menu's rows found by pointing at them, and a screenshot's pixels.
 #pragma once
 
 #include <windows.h>
@@ -13,13 +12,6 @@
 #include "e2e_window_win.h"
 
 namespace menue2e {
-
-// trayicon.exe from TQ_TRAYICON_EXE; empty when it is not set.
-std::wstring TrayIconExe();
-
-// Starts trayicon.exe for PRINTER of the sample driver on PORT and waits for its frame window;
-// the window, or nullptr (the process is then ended).
-HWND StartTray(const std::wstring& printer, const std::wstring& port, tqe2e::Process& process);
 
 // The screen position of the middle of the first icon in Wine's notification area.
 bool TrayIconPoint(POINT& point, std::wstring& error);

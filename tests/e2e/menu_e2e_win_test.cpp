@@ -11,33 +11,32 @@
 
 #include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
-#include "driver/driver_test_support_win.h"
+#include "e2e_instance_win.h"
 #include "e2e_process_win.h"
 #include "e2e_window_win.h"
 #include "e2e_x11_win.h"
-#include "frame/kit_record_test_win.h"
+#include "kit_records_win.h"
 #include "kit_support_win.h"
 #include "menu_e2e_support_win.h"
+#include "test_driver_win.h"
+#include "test_text.h"
 
 namespace {
 
-using frametest::Record;
+using tqtest::Narrow;
+using tqtest::Record;
 
 constexpr wchar_t kPrinter[] = L"TQ E2E Menu Printer";
 constexpr wchar_t kDriver[] = L"TOLVA KX Sample Driver";
 // While it is not set, the kit's utility functions wait for it.
 constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
 
-std::string Narrow(const std::wstring& text) {
-  return std::string(text.begin(), text.end());
-}
-
 // The whole record, for the message of a failed check.
 std::string AllRecords() {
   std::string all;
   for (const Record& record : tqkit::ReadRecords()) {
     for (const std::wstring& field : record) {
-      all += tqkit::ToUtf8(field) + " | ";
+      all += Narrow(field) + " | ";
     }
     all += "\n";
   }
@@ -79,9 +78,11 @@ class MenuE2E : public ::testing::Test {
   }
 
   void SetUp() override {
-    ASSERT_FALSE(menue2e::TrayIconExe().empty()) << "TQ_TRAYICON_EXE is not set";
-    frametest::ClearRecords();
-    window_ = menue2e::StartTray(kPrinter, L"LPT1:", process_);
+    ASSERT_FALSE(tqe2e::TrayIconExe().empty()) << "TQ_TRAYICON_EXE is not set";
+    tqtest::ClearRecords();
+    process_ = tqe2e::StartTray(L"/P \"" + std::wstring(kPrinter) +
+                                L"\" /O \"LPT1:\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"");
+    window_ = tqe2e::FrameOf(process_.Id());
     ASSERT_NE(window_, nullptr);
     std::wstring error;
     ASSERT_TRUE(menue2e::TrayIconPoint(icon_, error)) << Narrow(error);
@@ -250,21 +251,21 @@ TEST_F(MenuE2E, DoubleClickAndTheFirstItemsStartTheLauncher) {
   std::wstring error;
   ASSERT_TRUE(tqe2e::ClickAt(icon_.x, icon_.y, tqe2e::MouseButton::kLeft, 2, error))
       << Narrow(error);
-  std::vector<Record> launches = frametest::WaitForRecords(L"TQLAUNCH.EXE", 1);
+  std::vector<Record> launches = tqtest::WaitForRecords(L"TQLAUNCH.EXE", 1);
   ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(frametest::RecordedFileBytes(launches[0]), frametest::Utf16FileBytes(status));
+  EXPECT_EQ(tqtest::RecordedFileBytes(launches[0]), tqtest::Utf16FileBytes(status));
   WaitForProgramEnd(launches[0]);
 
   ClickItem(kStatus);
-  launches = frametest::WaitForRecords(L"TQLAUNCH.EXE", 2);
+  launches = tqtest::WaitForRecords(L"TQLAUNCH.EXE", 2);
   ASSERT_EQ(launches.size(), 2u) << AllRecords();
-  EXPECT_EQ(frametest::RecordedFileBytes(launches[1]), frametest::Utf16FileBytes(status));
+  EXPECT_EQ(tqtest::RecordedFileBytes(launches[1]), tqtest::Utf16FileBytes(status));
   WaitForProgramEnd(launches[1]);
 
   ClickItem(kPreferences);
-  launches = frametest::WaitForRecords(L"TQLAUNCH.EXE", 3);
+  launches = tqtest::WaitForRecords(L"TQLAUNCH.EXE", 3);
   ASSERT_EQ(launches.size(), 3u);
-  EXPECT_EQ(frametest::RecordedFileBytes(launches[2]), frametest::Utf16FileBytes(status + L"/E"));
+  EXPECT_EQ(tqtest::RecordedFileBytes(launches[2]), tqtest::Utf16FileBytes(status + L"/E"));
   // Each start had a command file of its own.
   EXPECT_NE(launches[0][3], launches[1][3]);
   EXPECT_NE(launches[1][3], launches[2][3]);
@@ -275,25 +276,25 @@ TEST_F(MenuE2E, DoubleClickAndTheFirstItemsStartTheLauncher) {
 TEST_F(MenuE2E, EachEntryKindIsCarriedOut) {
   const std::wstring dir = tqtest::InstalledDriverDirectory(kDriver);
   ClickItem(kGuide);
-  std::vector<Record> comp = frametest::WaitForRecords(L"TQCOMP.EXE", 1);
+  std::vector<Record> comp = tqtest::WaitForRecords(L"TQCOMP.EXE", 1);
   ASSERT_EQ(comp.size(), 1u);
-  EXPECT_EQ(frametest::RecordedFileBytes(comp[0]),
-            frametest::Utf16FileBytes(L"/GUIDE /PAGE=start\n/P \"TQ E2E Menu Printer\"\n"
-                                      L"/M \"KX-1000\"\n/D \"TOLVA KX Sample Driver\"\n"
-                                      L"/O \"LPT1:\""));
+  EXPECT_EQ(tqtest::RecordedFileBytes(comp[0]),
+            tqtest::Utf16FileBytes(L"/GUIDE /PAGE=start\n/P \"TQ E2E Menu Printer\"\n"
+                                   L"/M \"KX-1000\"\n/D \"TOLVA KX Sample Driver\"\n"
+                                   L"/O \"LPT1:\""));
 
   ClickItem(kInformation);
-  comp = frametest::WaitForRecords(L"TQCOMP.EXE", 2);
+  comp = tqtest::WaitForRecords(L"TQCOMP.EXE", 2);
   ASSERT_EQ(comp.size(), 2u);
   EXPECT_EQ(comp[1][2], dir + L"\\TQCOMP.EXE");
 
   ClickItem(kUpdate);
-  const std::vector<Record> update = frametest::WaitForRecords(L"TQDRVUPD.EXE", 1);
+  const std::vector<Record> update = tqtest::WaitForRecords(L"TQDRVUPD.EXE", 1);
   ASSERT_EQ(update.size(), 1u);
   EXPECT_NE(update[0][2].find(L"/UPDATE /MODEL=KX"), std::wstring::npos) << Narrow(update[0][2]);
 
   ClickItem(kNozzleCheck);
-  const std::vector<Record> nozzle = frametest::WaitForRecords(L"UtPrintNozzleTestPatternW", 1);
+  const std::vector<Record> nozzle = tqtest::WaitForRecords(L"UtPrintNozzleTestPatternW", 1);
   ASSERT_EQ(nozzle.size(), 1u);
   EXPECT_EQ(nozzle[0][1], std::to_wstring(process_.Id()));
   EXPECT_EQ(nozzle[0][3], kPrinter);
@@ -311,23 +312,23 @@ TEST_F(MenuE2E, HeldUtilityCallRefusesASecondAndDelaysTheEnd) {
     ASSERT_NE(handle, nullptr);
   }
   ClickItem(kNozzleCheck);
-  ASSERT_EQ(frametest::WaitForRecords(L"UtilityHeld", 1).size(), 1u) << AllRecords();
+  ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u) << AllRecords();
 
   ClickItem(kHeadCleaning);
   Sleep(1500);
-  EXPECT_TRUE(frametest::RecordsOf(L"UtCleanHeadW").empty());
+  EXPECT_TRUE(tqtest::RecordsOf(L"UtCleanHeadW").empty());
 
   PostMessageW(window_, WM_CLOSE, 0, 0);
   EXPECT_FALSE(process_.WaitForExit(2000)) << "the instance ended during the call";
-  EXPECT_TRUE(frametest::RecordsOf(L"UtilityReleased").empty());
+  EXPECT_TRUE(tqtest::RecordsOf(L"UtilityReleased").empty());
   const tq::UniqueKernelHandle release(OpenEventW(EVENT_MODIFY_STATE, FALSE, kHoldEvent));
   ASSERT_TRUE(release) << "the hold event is gone";
   SetEvent(release.Get());
   DWORD exitCode = 1;
   EXPECT_TRUE(process_.WaitForExit(15000, &exitCode));
   EXPECT_EQ(exitCode, 0u);
-  EXPECT_EQ(frametest::RecordsOf(L"UtilityReleased").size(), 1u);
-  EXPECT_TRUE(frametest::RecordsOf(L"UtCleanHeadW").empty());
+  EXPECT_EQ(tqtest::RecordsOf(L"UtilityReleased").size(), 1u);
+  EXPECT_TRUE(tqtest::RecordsOf(L"UtCleanHeadW").empty());
   // The handles are left to the end of the process: a value closed already may name another
   // handle by now.
 }

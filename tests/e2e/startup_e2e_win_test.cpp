@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "base/cmd_file_win.h"
 #include "base/cmd_file_text.h"
+#include "base/cmd_file_win.h"
 #include "base/log_file_win.h"
 #include "base/wide_text_win.h"
+#include "e2e_instance_win.h"
 #include "e2e_log_win.h"
 #include "kit_support_win.h"
 
@@ -16,11 +17,7 @@ namespace {
 
 constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
 
-std::wstring TrayIconExe() {
-  wchar_t buffer[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableW(L"TQ_TRAYICON_EXE", buffer, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
+using tqe2e::TrayIconExe;
 
 struct Started {
   bool ended = false;
@@ -32,37 +29,14 @@ struct Started {
 // hanging program fails the test instead of stopping the run).
 Started RunTrayIcon(const std::wstring& arguments) {
   Started started;
-  std::wstring line = L"\"" + TrayIconExe() + L"\" " + arguments;
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  tqe2e::Process process = tqe2e::StartTray(arguments);
+  if (!process) {
     return started;
   }
-  started.processId = process.dwProcessId;
-  started.ended = WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0;
-  if (!started.ended) {
-    TerminateProcess(process.hProcess, 1);
-  }
-  GetExitCodeProcess(process.hProcess, &started.exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  started.processId = process.Id();
+  // One that does not end is ended with its owner.
+  started.ended = process.WaitForExit(60000, &started.exitCode);
   return started;
-}
-
-// The log's lines written by one process, without id and time.
-std::vector<std::string> LinesOf(const std::wstring& logPath, DWORD processId) {
-  return tqe2e::LogPayloadsOf(tqe2e::ReadLogLines(logPath), processId);
-}
-
-bool Contains(const std::vector<std::string>& lines, const std::string& wanted) {
-  for (const std::string& line : lines) {
-    if (line == wanted) {
-      return true;
-    }
-  }
-  return false;
 }
 
 class StartupE2E : public ::testing::Test {
@@ -94,7 +68,7 @@ TEST_F(StartupE2E, MarkersCarryTheProcessId) {
   const Started run = RunTrayIcon(L"/R");
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.exitCode, 0u);
-  const std::vector<std::string> lines = LinesOf(logPath_, run.processId);
+  const std::vector<std::string> lines = tqe2e::LogLinesOf(run.processId);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines.front(), "***** LOG START ******");
   EXPECT_EQ(lines[1], "CTrayIconApp::InitInstance");
@@ -125,11 +99,11 @@ TEST_F(StartupE2E, CommandFileIsReadAndDeleted) {
 
   // The identity came from the file, the driver's add-on loaded; the spooler knows no such
   // printer, so the start-up ends.
-  const std::vector<std::string> lines = LinesOf(logPath_, run.processId);
-  EXPECT_TRUE(Contains(lines, "cmdInfo.m_szPrinterName : TQ E2E Unknown Printer"));
-  EXPECT_TRUE(Contains(lines, "cmdInfo.m_szPortName : FILE:"));
-  EXPECT_TRUE(Contains(lines, "cmdInfo.m_szModelID : KX-1000"));
-  EXPECT_TRUE(Contains(lines, "cmdInfo.m_IconFrom : 0"));
+  const std::vector<std::string> lines = tqe2e::LogLinesOf(run.processId);
+  EXPECT_TRUE(tqe2e::HasLine(lines, "cmdInfo.m_szPrinterName : TQ E2E Unknown Printer"));
+  EXPECT_TRUE(tqe2e::HasLine(lines, "cmdInfo.m_szPortName : FILE:"));
+  EXPECT_TRUE(tqe2e::HasLine(lines, "cmdInfo.m_szModelID : KX-1000"));
+  EXPECT_TRUE(tqe2e::HasLine(lines, "cmdInfo.m_IconFrom : 0"));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "***** LOG END ******");
 }
@@ -143,9 +117,9 @@ TEST_F(StartupE2E, DriverWithoutLoadableAddOnEndsTheStartUp) {
         RunTrayIcon(std::wstring(L"/P \"TQ E2E Printer\" /O \"FILE:\" /M \"KX-1000\" ") + driver);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0u);
-    const std::vector<std::string> lines = LinesOf(logPath_, run.processId);
-    EXPECT_TRUE(Contains(lines, "CAddOn::LoadAddOn"));
-    EXPECT_FALSE(Contains(lines, "cmdInfo.m_szPrinterName : TQ E2E Printer"));
+    const std::vector<std::string> lines = tqe2e::LogLinesOf(run.processId);
+    EXPECT_TRUE(tqe2e::HasLine(lines, "CAddOn::LoadAddOn"));
+    EXPECT_FALSE(tqe2e::HasLine(lines, "cmdInfo.m_szPrinterName : TQ E2E Printer"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "***** LOG END ******");
   }

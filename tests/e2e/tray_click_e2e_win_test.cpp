@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e_x11_win.h"
@@ -25,10 +26,10 @@ struct RunningIcon {
 
 RunningIcon StartWithIcon(const KitPrinter& printer, std::size_t iconsBefore) {
   RunningIcon running;
-  running.process = StartTray(L"/P " + Quoted(printer.Name()));
-  running.frame = FrameOf(running.process.Id());
+  RunningInstance started = StartRunning(L"/P " + Quoted(printer.Name()));
+  running.process = std::move(started.process);
+  running.frame = started.frame;
   EXPECT_NE(running.frame, nullptr);
-  EXPECT_TRUE(WaitForLogLine(running.process.Id(), "MainFrame.StartUp() : Result : 1", 10000));
   EXPECT_TRUE(tqe2e::WaitForTrayIconCount(iconsBefore + 1, 10000));
   const std::vector<HWND> icons = tqe2e::TrayIconWindows();
   // The newest icon is the rightmost.

@@ -1,6 +1,6 @@
-// What the end-to-end tests of running instances share: the tray program and the kit's installer
-// as processes, printers of the sample driver, the printers' autostarts, the instances' log lines
-// and the end of every instance a test started, by its process id.
+// What the end-to-end tests of running instances share beyond the instance helpers
+// (e2e_instance_win.h): the kit's installer as a process, printers of the sample driver, the
+// printers' autostarts and monitoring targets, and the fixture that every such test starts from.
 #pragma once
 
 #include <windows.h>
@@ -22,37 +22,27 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "driver/monitoring_targets_win.h"
-#include "e2e_log_win.h"
+#include "e2e_instance_win.h"
 #include "e2e_process_win.h"
+#include "e2e_run_key_win.h"
 #include "e2e_table_win.h"
 #include "e2e_tray_win.h"
 #include "e2e_window_win.h"
+#include "frame/instance_table_win.h"
 #include "frame/main_frame_win.h"
-#include "e2e_run_key_win.h"
 #include "kit_support_win.h"
 #include "menu/run_entry.h"
+#include "test_text.h"
 
 namespace traye2e {
 
-using tqe2e::kRunKey;
-inline constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
-// A start-up waits up to 1.6 s and a close up to 2 s for Wine's tray; Wine starts a process in
-// about 0.2 s once its server runs, slower when many start at once.
-inline constexpr DWORD kStartTimeoutMs = 30000;
-inline constexpr DWORD kEndTimeoutMs = 15000;
+using namespace tqe2e;
+using tqtest::Narrow;
 
-inline std::wstring TrayIconExe() {
-  wchar_t buffer[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableW(L"TQ_TRAYICON_EXE", buffer, MAX_PATH);
-  return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
-}
+inline constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
 
 inline std::wstring Quoted(const std::wstring& text) {
   return L"\"" + text + L"\"";
-}
-
-inline std::string Narrow(const std::wstring& text) {
-  return tq::ToUtf8(tq::AsU16View(text.c_str()));
 }
 
 // Polls READY every 50 ms for up to TIMEOUT_MS.
@@ -74,34 +64,10 @@ inline long long MillisecondsSince(std::chrono::steady_clock::time_point start) 
       .count();
 }
 
-// The tray program with ARGUMENTS.
-inline tqe2e::Process StartTray(const std::wstring& arguments) {
-  return tqe2e::StartProcess(Quoted(TrayIconExe()) + L" " + arguments);
-}
-
 // An instance another program started, by its process id.
 inline tqe2e::Process AdoptProcess(DWORD processId) {
   return tqe2e::Process(tq::UniqueKernelHandle(OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId)),
                         processId);
-}
-
-inline HWND FrameOf(DWORD processId, DWORD timeoutMs = kStartTimeoutMs) {
-  return tqe2e::WaitForTopLevelWindow(kFrameClassName, kFrameTitle, processId, timeoutMs);
-}
-
-// Closes an instance as the printer software does, through its frame window, and waits for its
-// end; one that does not end is killed. True when it ended by itself.
-inline bool EndInstance(tqe2e::Process& process) {
-  if (!process.Running()) {
-    return true;
-  }
-  const HWND frame = FrameOf(process.Id(), 0);
-  if (frame != nullptr && PostMessageW(frame, WM_CLOSE, 0, 0) &&
-      process.WaitForExit(kEndTimeoutMs)) {
-    return true;
-  }
-  process.Kill();
-  return false;
 }
 
 // Runs COMMAND_LINE, waits for it and keeps what it wrote to its standard output.
@@ -146,27 +112,6 @@ inline bool RunCapture(const std::wstring& commandLine, std::string& output, DWO
   return true;
 }
 
-// The log's lines of one process, without id and time.
-inline std::vector<std::string> LogLinesOf(DWORD processId) {
-  return tqe2e::LogPayloadsOf(tqe2e::ReadLogLines(tq::AsWide(tq::ChooseLogPath().CStr())),
-                              processId);
-}
-
-inline bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
-  for (const std::string& line : lines) {
-    if (line == wanted) {
-      return true;
-    }
-  }
-  return false;
-}
-
-inline bool WaitForLogLine(DWORD processId, const std::string& wanted, DWORD timeoutMs) {
-  return WaitUntil(timeoutMs, [&] { return HasLine(LogLinesOf(processId), wanted); });
-}
-
-using tqe2e::ReadRunValue;
-
 inline bool FileExists(const std::wstring& path) {
   return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -193,38 +138,10 @@ inline bool ReadTargetNumber(const std::wstring& printer, const wchar_t* name, D
                                       nullptr, &value, &size) == ERROR_SUCCESS;
 }
 
-// The records of the default table; false when no instance holds it.
-inline bool ReadTable(tqe2e::InstanceTable& table) {
-  return tqe2e::ReadInstanceTable(tqe2e::kDefaultTableName, table);
-}
-
-// The record of PRINTER in TABLE, or null.
-inline const tqe2e::TableRecord* RecordOf(const tqe2e::InstanceTable& table,
-                                          const std::wstring& printer) {
-  for (const tqe2e::TableRecord& record : table.records) {
-    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, record.name.c_str(), -1,
-                       printer.c_str(), -1) == CSTR_EQUAL) {
-      return &record;
-    }
-  }
-  return nullptr;
-}
-
 // A window handle as the table stores it.
 inline std::uint64_t ValueOf(HWND window) {
-  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+  return tq::MapValueFromWindow(window);
 }
-
-// Keeps the table in existence, as the printer software's other programs do while they run.
-class TableHolder {
- public:
-  TableHolder()
-      : mapping_(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tqe2e::kDefaultTableName)) {}
-  explicit operator bool() const { return static_cast<bool>(mapping_); }
-
- private:
-  tq::UniqueKernelHandle mapping_;
-};
 
 // A printer of the sample driver for one test, removed with its autostart afterwards.
 class KitPrinter {
@@ -293,7 +210,8 @@ class TrayE2E : public ::testing::Test {
     DeleteFileW(tq::AsWide(tq::ChooseLogPath().CStr()));
   }
   void SetUp() override {
-    ASSERT_EQ(FindWindowW(kFrameClassName, kFrameTitle), nullptr) << "an instance still runs";
+    ASSERT_EQ(FindWindowW(tq::kFrameClassName, tq::kFrameTitle), nullptr)
+        << "an instance still runs";
     baseIcons_ = tqe2e::TrayIconWindows().size();
   }
   std::size_t baseIcons_ = 0;

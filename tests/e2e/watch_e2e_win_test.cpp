@@ -24,8 +24,7 @@ constexpr DWORD kOneCheckMs = 5000 + 2000 + 3000;
 tqe2e::Process StartWatching(KitPrinter& printer) {
   EXPECT_TRUE(printer.WriteAutostart());
   tqe2e::Process instance = printer.StartFromRunValue();
-  EXPECT_NE(FrameOf(instance.Id()), nullptr);
-  EXPECT_TRUE(WaitForLogLine(instance.Id(), "MainFrame.StartUp() : Result : 1", 10000));
+  EXPECT_NE(WaitForRunning(instance), nullptr);
   return instance;
 }
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/kit_record_test_win.h"
+#include "kit_records_win.h"
 #include "reliability_e2e_win.h"
 
 namespace reliability {
@@ -250,7 +250,7 @@ TEST_F(BrokenDriverE2E, MissingBitmapModuleStillShowsTheIconAndMenu) {
 TEST_F(BrokenDriverE2E, MissingUtilityModuleMakesItsEntriesDoNothing) {
   DriverFile utility(L"TQUTIL.DLL");
   ASSERT_TRUE(utility.Remove());
-  frametest::ClearRecords();
+  tqtest::ClearRecords();
   const Observed seen = Start(L"/P " + Quoted(printer_.Name()));
   ASSERT_EQ(seen.outcome, Outcome::kRunning) << NameOf(seen.outcome) << " " << seen.detail;
   const HWND frame = FrameOf(instance_.Id());
@@ -281,7 +281,7 @@ TEST_F(BrokenDriverE2E, MissingUtilityModuleMakesItsEntriesDoNothing) {
   std::printf("[figure] utility module missing: 2 calls ended in %lld ms\n",
               MillisecondsSince(started));
   std::fflush(stdout);
-  EXPECT_TRUE(frametest::RecordsOf(L"UtPrintNozzleTestPatternW").empty());
+  EXPECT_TRUE(tqtest::RecordsOf(L"UtPrintNozzleTestPatternW").empty());
   tqe2e::MessageBoxText box;
   EXPECT_FALSE(tqe2e::WaitForMessageBox(instance_.Id(), 0, box)) << Narrow(box.text);
 

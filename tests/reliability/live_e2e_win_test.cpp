@@ -13,17 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "e2e_measure_win.h"
 #include "e2e_x11_win.h"
-#include "frame/kit_record_test_win.h"
+#include "kit_records_win.h"
 #include "tray_e2e_win.h"
 
 namespace traye2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using frametest::Record;
+using tqtest::Record;
 
-constexpr UINT kTrayNotify = WM_USER + 100;
 constexpr WPARAM kNozzleCheck = 924;
 // While it is not set, the kit's utility functions wait for it.
 constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
@@ -38,10 +38,6 @@ long long Median(std::vector<long long> values) {
   return values[values.size() / 2];
 }
 
-std::uint64_t ValueOf(HWND window) {
-  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
-}
-
 // The whole identity on the command line, as the printer software starts an instance.
 std::wstring ArgumentsFor(const KitPrinter& printer) {
   return L"/P " + Quoted(printer.Name()) +
@@ -50,44 +46,27 @@ std::wstring ArgumentsFor(const KitPrinter& printer) {
 
 // The status window's command file of a printer on LPT1: of model KX-1000.
 std::string StatusFileBytes(const std::wstring& printer) {
-  return frametest::Utf16FileBytes(L"/P" + std::to_wstring(printer.size()) + L" \"" + printer +
-                                   L"\"\n/O5 \"LPT1:\"\n/M7 \"KX-1000\"\n");
+  return tqtest::Utf16FileBytes(L"/P" + std::to_wstring(printer.size()) + L" \"" + printer +
+                                L"\"\n/O5 \"LPT1:\"\n/M7 \"KX-1000\"\n");
 }
 
-struct Running {
-  tqe2e::Process process;
-  HWND frame = nullptr;
-};
+using Running = RunningInstance;
 
-// Waits until PROCESS has its frame, has started up and its icon is in the shell.
+// An instance started from the Run value, once it runs.
 Running Started(tqe2e::Process process) {
   Running running;
   running.process = std::move(process);
-  running.frame = FrameOf(running.process.Id());
-  EXPECT_NE(running.frame, nullptr);
-  EXPECT_TRUE(WaitForLogLine(running.process.Id(), "MainFrame.StartUp() : Result : 1", 10000));
-  EXPECT_TRUE(WaitUntil(10000, [&] { return tqe2e::ShellHasIcon(running.frame); }));
+  running.frame = WaitForRunning(running.process);
   return running;
 }
 
 Running StartRunning(const KitPrinter& printer) {
-  return Started(StartTray(ArgumentsFor(printer)));
-}
-
-// The record of PRINTER in the default table, or null.
-const tqe2e::TableRecord* RecordOf(const tqe2e::InstanceTable& table, const std::wstring& printer) {
-  for (const tqe2e::TableRecord& record : table.records) {
-    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, record.name.c_str(), -1,
-                       printer.c_str(), -1) == CSTR_EQUAL) {
-      return &record;
-    }
-  }
-  return nullptr;
+  return tqe2e::StartRunning(ArgumentsFor(printer));
 }
 
 // Every frame window of the tray program in the session.
 std::vector<HWND> AllFrames() {
-  return tqe2e::TopLevelWindows(kFrameClassName, kFrameTitle);
+  return tqe2e::TopLevelWindows(tq::kFrameClassName, tq::kFrameTitle);
 }
 
 // Drops the icon a killed instance left in the shell, as the shell does for windows that are
@@ -99,87 +78,24 @@ void DropIconOf(HWND dead) {
   Shell_NotifyIconW(NIM_DELETE, &stale);
 }
 
-// Keeps the table in existence, as the printer software's other programs do while they run, so
-// that what a killed instance left in it is there for the next one. Made here, it gets its end
-// mark in record 0 as every creator of the table writes it.
-class TableHolder {
- public:
-  TableHolder()
-      : mapping_(
-            CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                               tqe2e::kTableRecords * static_cast<DWORD>(tqe2e::kTableRecordBytes),
-                               tqe2e::kDefaultTableName)) {
-    if (mapping_ && GetLastError() != ERROR_ALREADY_EXISTS) {
-      tq::UniqueMappingView view(
-          MapViewOfFile(mapping_.Get(), FILE_MAP_WRITE, 0, 0, tqe2e::kTableRecordBytes));
-      if (view) {
-        *static_cast<wchar_t*>(view.Get()) = 0x00FF;
-      } else {
-        mapping_.Reset();
-      }
-    }
-  }
-  explicit operator bool() const { return static_cast<bool>(mapping_); }
-
- private:
-  tq::UniqueKernelHandle mapping_;
-};
-
-// The handles a process holds. Wine answers GetProcessHandleCount for another process with 0, so
-// the system's handle list (NtQuerySystemInformation, class 16) is counted when that is so.
-struct HandleEntry {
-  ULONG ownerPid;
-  BYTE objectType;
-  BYTE flags;
-  USHORT value;
-  PVOID object;
-  ULONG access;
-};
-struct HandleList {
-  ULONG count;
-  HandleEntry entries[1];
-};
-using QuerySystem = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
-
+// The handles a process keeps: the least of ten counts 10 ms apart, so that one the process holds
+// only for the moment of a message is left out.
 bool CountHandles(const tqe2e::Process& process, DWORD& count, const char*& source) {
-  if (GetProcessHandleCount(process.Handle(), &count) && count > 0) {
-    source = "GetProcessHandleCount";
-    return true;
-  }
-  const auto query = reinterpret_cast<QuerySystem>(reinterpret_cast<void*>(
-      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-  if (query == nullptr) {
+  tqe2e::ResourceSample sample;
+  std::wstring error;
+  if (!tqe2e::SampleSettled(process.Id(), 10, 10, sample, error) || sample.handles <= 0) {
     return false;
   }
-  constexpr ULONG kSystemHandleInformation = 16;
-  constexpr LONG kLengthMismatch = static_cast<LONG>(0xC0000004);
-  std::vector<std::uint8_t> buffer(1 << 16);
-  LONG status = kLengthMismatch;
-  for (int tries = 0; tries < 8 && status == kLengthMismatch; ++tries) {
-    ULONG needed = 0;
-    status =
-        query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
-    if (status == kLengthMismatch) {
-      buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
-    }
-  }
-  if (status != 0) {
-    return false;
-  }
-  const auto* list = reinterpret_cast<const HandleList*>(buffer.data());
-  count = 0;
-  for (ULONG i = 0; i < list->count; ++i) {
-    count += list->entries[i].ownerPid == process.Id() ? 1 : 0;
-  }
-  source = "NtQuerySystemInformation(SystemHandleInformation)";
-  return count > 0;
+  count = static_cast<DWORD>(sample.handles);
+  source = "the least of ten reads of the system's handle list";
+  return true;
 }
 
 class LiveE2E : public TrayE2E {
  protected:
   void SetUp() override {
     TrayE2E::SetUp();
-    frametest::ClearRecords();
+    tqtest::ClearRecords();
   }
 };
 
@@ -196,7 +112,7 @@ TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
   HWND popup = nullptr;
   std::vector<tqe2e::MenuItem> items;
   std::wstring error;
-  ASSERT_TRUE(tqe2e::OpenPopupMenu(running[1].frame, kTrayNotify, 0, WM_RBUTTONDOWN, 10000, popup,
+  ASSERT_TRUE(tqe2e::OpenPopupMenu(running[1].frame, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN, 10000, popup,
                                    items, error))
       << Narrow(error);
 
@@ -239,7 +155,7 @@ TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
   }
 
   // The menu opens again and its first item, clicked, opens the printer's status window.
-  ASSERT_TRUE(tqe2e::OpenPopupMenu(running[1].frame, kTrayNotify, 0, WM_RBUTTONDOWN, 10000, popup,
+  ASSERT_TRUE(tqe2e::OpenPopupMenu(running[1].frame, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN, 10000, popup,
                                    items, error))
       << Narrow(error);
   ASSERT_FALSE(items.empty());
@@ -249,9 +165,9 @@ TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
   ASSERT_TRUE(tqe2e::ClickAt((first.left + first.right) / 2, (first.top + first.bottom) / 2,
                              tqe2e::MouseButton::kLeft, 1, error))
       << Narrow(error);
-  const std::vector<Record> launches = frametest::WaitForRecords(L"TQLAUNCH.EXE", 1);
+  const std::vector<Record> launches = tqtest::WaitForRecords(L"TQLAUNCH.EXE", 1);
   ASSERT_EQ(launches.size(), 1u);
-  EXPECT_EQ(frametest::RecordedFileBytes(launches[0]), StatusFileBytes(printers[1].Name()));
+  EXPECT_EQ(tqtest::RecordedFileBytes(launches[0]), StatusFileBytes(printers[1].Name()));
 
   for (Running& instance : running) {
     EXPECT_TRUE(EndInstance(instance.process));
@@ -273,7 +189,7 @@ TEST_F(LiveE2E, PrinterDeletedWhileItsMenuIsOpen) {
   HWND popup = nullptr;
   std::vector<tqe2e::MenuItem> items;
   std::wstring error;
-  ASSERT_TRUE(tqe2e::OpenPopupMenu(running.frame, kTrayNotify, 0, WM_RBUTTONDOWN, 10000, popup,
+  ASSERT_TRUE(tqe2e::OpenPopupMenu(running.frame, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN, 10000, popup,
                                    items, error))
       << Narrow(error);
   ASSERT_TRUE(printer.DeleteFromSpooler());
@@ -307,7 +223,7 @@ struct KillPoint {
 
 TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
   KitPrinter printer(L"TQ Live Killed Starting");
-  TableHolder holder;
+  TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
   const KillPoint points[] = {
       {nullptr, 0},
@@ -365,7 +281,7 @@ TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
 
 TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
   KitPrinter printer(L"TQ Live Killed Utility");
-  TableHolder holder;
+  TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
   // Held through several handles: closing handles of the Linux side's shell under Wine may close
   // other handles of this process (see the menu's tests).
@@ -377,7 +293,7 @@ TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
   Running first = StartRunning(printer);
   ASSERT_NE(first.frame, nullptr);
   ASSERT_TRUE(PostMessageW(first.frame, WM_COMMAND, kNozzleCheck, 0));
-  ASSERT_EQ(frametest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
+  ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
   ASSERT_TRUE(first.process.Kill());
   DropIconOf(first.frame);
   ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
@@ -394,7 +310,7 @@ TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
 
   const Clock::time_point clicked = Clock::now();
   ASSERT_TRUE(PostMessageW(next.frame, WM_COMMAND, kNozzleCheck, 0));
-  const std::vector<Record> calls = frametest::WaitForRecords(L"UtPrintNozzleTestPatternW", 2);
+  const std::vector<Record> calls = tqtest::WaitForRecords(L"UtPrintNozzleTestPatternW", 2);
   const long long callMs = MillisecondsSince(clicked);
   ASSERT_EQ(calls.size(), 2u) << "the new instance's call did not run";
   std::printf(
@@ -452,10 +368,10 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
   DWORD lastCount = 0;
   const char* source = "";
   for (int click = 1; click <= kClicks; ++click) {
-    ASSERT_TRUE(PostMessageW(running.frame, kTrayNotify, 0, WM_LBUTTONDBLCLK));
+    ASSERT_TRUE(PostMessageW(running.frame, WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK));
     // One launcher at a time keeps the session's load even; nothing here waits on the instance.
     const std::size_t records =
-        frametest::WaitForRecords(L"TQLAUNCH.EXE", static_cast<std::size_t>(click), 30000).size();
+        tqtest::WaitForRecords(L"TQLAUNCH.EXE", static_cast<std::size_t>(click), 30000).size();
     if (records != static_cast<std::size_t>(click)) {
       tqe2e::MessageBoxText box;
       const bool boxShown = tqe2e::WaitForMessageBox(running.process.Id(), 0, box);
@@ -473,7 +389,7 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
       ASSERT_TRUE(CountHandles(running.process, firstCount, source)) << "no handle count";
     }
   }
-  const std::vector<Record> launches = frametest::RecordsOf(L"TQLAUNCH.EXE");
+  const std::vector<Record> launches = tqtest::RecordsOf(L"TQLAUNCH.EXE");
   ASSERT_EQ(launches.size(), static_cast<std::size_t>(kClicks));
   for (const Record& launch : launches) {
     ASSERT_GE(launch.size(), 2u);
@@ -493,7 +409,7 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
   for (const Record& launch : launches) {
     ASSERT_GE(launch.size(), 5u);
     files.insert(launch[3]);
-    rightBytes += frametest::RecordedFileBytes(launch) == wanted ? 1 : 0;
+    rightBytes += tqtest::RecordedFileBytes(launch) == wanted ? 1 : 0;
     // Neither the tray program nor the kit's launcher deletes a launcher's command file.
     leftInPlace += FileExists(launch[3]) ? 1 : 0;
     DeleteFileW(launch[3].c_str());

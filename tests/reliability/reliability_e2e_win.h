@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver_test_support_win.h"
+#include "test_driver_win.h"
 #include "tray_e2e_win.h"
 
 namespace reliability {

@@ -78,10 +78,8 @@ TEST_F(StartCrowdE2E, TwentyStartsForOnePrinterLeaveExactlyOneInstance) {
     EXPECT_EQ(survivors, 1);
     EXPECT_EQ(cleanExits, kStarts - 1);
     if (survivor != nullptr) {
-      const HWND frame = FrameOf(survivor->process.Id(), 5000);
+      const HWND frame = tqe2e::WaitForRunning(survivor->process);
       EXPECT_NE(frame, nullptr);
-      EXPECT_TRUE(traye2e::WaitForLogLine(survivor->process.Id(),
-                                          "MainFrame.StartUp() : Result : 1", 10000));
       tqe2e::InstanceTable table;
       ASSERT_TRUE(ReadTable(table));
       const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
@@ -129,7 +127,7 @@ TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
     std::fflush(stdout);
     EXPECT_TRUE(allShown);
     if (!holder) {
-      holder = std::make_unique<TableHolder>();
+      holder = std::make_unique<TableHolder>(tqe2e::DefaultTableName());
       EXPECT_TRUE(*holder);
     }
 
@@ -198,7 +196,7 @@ TEST_F(StartCrowdE2E, FullTableShowsInsufficientMemoryAndStaysAsItWas) {
   tq::UniqueKernelHandle mapping(
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                          tqe2e::kTableRecords * static_cast<DWORD>(tqe2e::kTableRecordBytes),
-                         tqe2e::kDefaultTableName));
+                         tqe2e::DefaultTableName()));
   ASSERT_TRUE(mapping);
   ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   {

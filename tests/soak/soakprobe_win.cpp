@@ -24,15 +24,20 @@
 #include "base/log_file_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "e2e_instance_win.h"
+#include "e2e_measure_win.h"
 #include "e2e_process_win.h"
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
-#include "process_measure_win.h"
+#include "test_text.h"
 
 namespace {
 
-constexpr DWORD kStartTimeoutMs = 30000;
-constexpr DWORD kEndTimeoutMs = 15000;
+using tqe2e::FrameOf;
+using tqe2e::kEndTimeoutMs;
+using tqe2e::kStartTimeoutMs;
+using tqtest::Narrow;
+
 constexpr DWORD kMenuOpenTimeoutMs = 10000;
 constexpr DWORD kMenuCloseTimeoutMs = 5000;
 // A sample spans several 10 ms ticks, so that what a tick holds for its moment is left out.
@@ -43,14 +48,6 @@ constexpr char kTickLine[] = "CMainFrame::OnTimer : Printer check";
 int Fail(const std::string& message) {
   std::fprintf(stderr, "soakprobe: %s\n", message.c_str());
   return 1;
-}
-
-std::string Narrow(const std::wstring& text) {
-  std::string out;
-  for (wchar_t c : text) {
-    out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
-  }
-  return out;
 }
 
 // The Wine process's memory as Linux sees it (kB): anonymous resident memory, the process's own,
@@ -132,7 +129,7 @@ class TickCounter {
 struct Row {
   long ticks = 0;
   long menus = 0;
-  tqsoak::ResourceSample counts;
+  tqe2e::ResourceSample counts;
   LinuxMemory memory;
 };
 
@@ -153,11 +150,7 @@ bool TakeRow(DWORD processId, unsigned long unixPid, long ticks, long menus, Row
   row.ticks = ticks;
   row.menus = menus;
   row.memory = ReadLinuxMemory(unixPid);
-  return tqsoak::SampleSettled(processId, kSampleReads, kSampleReadIntervalMs, row.counts, error);
-}
-
-HWND FrameOf(DWORD processId, DWORD timeoutMs) {
-  return tqe2e::WaitForTopLevelWindow(kFrameClassName, kFrameTitle, processId, timeoutMs);
+  return tqe2e::SampleSettled(processId, kSampleReads, kSampleReadIntervalMs, row.counts, error);
 }
 
 int Start(const std::wstring& exe, const std::wstring& printer) {

@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e_instance_win.h"
 #include "e2e_table_win.h"
 #include "e2e_window_win.h"
 
@@ -113,7 +114,7 @@ int Icons() {
 int Instances() {
   tqe2e::InstanceTable table;
   DWORD error = 0;
-  if (!tqe2e::ReadInstanceTable(tqe2e::kDefaultTableName, table, &error)) {
+  if (!tqe2e::ReadInstanceTable(tqe2e::DefaultTableName(), table, &error)) {
     return Fail(L"no instance table (error " + std::to_wstring(error) + L")");
   }
   for (const tqe2e::TableRecord& record : table.records) {

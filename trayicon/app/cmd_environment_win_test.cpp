@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "base/cmd_file_win.h"
 #include "app/cmd_info.h"
 #include "base/cmd_file_text.h"
+#include "base/cmd_file_win.h"
 #include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
-#include "driver/driver_test_support_win.h"
+#include "test_driver_win.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/addon_win.h"
-#include "driver/driver_test_support_win.h"
 #include "kit_support_win.h"
+#include "test_driver_win.h"
 
 namespace {
 

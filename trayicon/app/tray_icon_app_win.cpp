@@ -17,7 +17,9 @@ namespace {
 class SystemStartupHost final : public tq::StartupHost {
  public:
   void Sleep(std::uint32_t milliseconds) override { ::Sleep(milliseconds); }
-  bool FrameWindowExists() override { return FindWindowW(kFrameClassName, kFrameTitle) != nullptr; }
+  bool FrameWindowExists() override {
+    return FindWindowW(tq::kFrameClassName, tq::kFrameTitle) != nullptr;
+  }
 };
 
 void DeleteFrame(CMainFrame* frame) {
@@ -53,25 +55,22 @@ int CTrayIconApp::InitInstance(const char16_t* cmdLine, HINSTANCE instance) {
   const CAddOn* addOn = state.addOnActive != 0 ? state.addOn.Get() : nullptr;
   // A menu build reads the setup data once, through the same system and spooler.
   CMainFrame* frame = new (std::nothrow) CMainFrame(
-      FrameServices{services_.profile, addOn, &services_.system, &tq::SpoolerDriverInfo()});
+      tq::FrameServices{services_.profile, addOn, &services_.system, &tq::SpoolerDriverInfo()});
   if (frame == nullptr) {
     return 0;
   }
   state.mainFrame.Set(frame, DeleteFrame);
-  frame->Create(kFrameClassName, kFrameTitle, kFrameStyle, instance);
-
-  if (!frame->m_szModelID.Assign(cmdInfo.m_szModelID) ||
-      !frame->m_szPrinterName.Assign(cmdInfo.m_szPrinterName) ||
-      !frame->m_szPortName.Assign(cmdInfo.m_szPortName) ||
-      !frame->m_szDriverName.Assign(cmdInfo.m_szDriverName)) {
+  // Without a window the start-up ends quietly.
+  frame->Create(tq::kFrameClassName, tq::kFrameTitle, tq::kFrameStyle, instance);
+  if (frame->SetPrinter(cmdInfo.m_szPrinterName, cmdInfo.m_szPortName, cmdInfo.m_szModelID,
+                        cmdInfo.m_szDriverName) == 0) {
     return 0;
   }
-  frame->m_fRemove = cmdInfo.m_fRemove;
-  frame->m_fIconInstall = cmdInfo.m_fIconInstall;
+  frame->SetStartSwitches(cmdInfo.m_fRemove != 0, cmdInfo.m_fIconInstall != 0);
 
   const int result = frame->StartUp();
   LogWriteInt(u"MainFrame.StartUp() : Result", result);
-  if (result == -1) {
+  if (result == tq::kStartUpEndForGood) {
     // Failed for good: nothing starts the instance again at the next logon.
     DeleteStartupReg(cmdInfo.m_szPrinterName, cmdInfo.m_szFUFile);
     cmdInfo.DeleteCmdFile(cmdInfo.m_szFUFile);
@@ -79,11 +78,11 @@ int CTrayIconApp::InitInstance(const char16_t* cmdLine, HINSTANCE instance) {
     frame->DestroyWindow();
     return 0;
   }
-  if (result == 0) {
+  if (result != tq::kStartUpRunning) {
     frame->DestroyWindow();
     return 0;
   }
-  ShowWindow(frame->m_hWnd.Get(), SW_HIDE);
-  UpdateWindow(frame->m_hWnd.Get());
+  ShowWindow(frame->Window(), SW_HIDE);
+  UpdateWindow(frame->Window());
   return 1;
 }

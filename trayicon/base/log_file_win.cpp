@@ -5,10 +5,12 @@
 #include <share.h>
 #include <stdio.h>
 
+#include <cstdint>
 #include <string>
 
 #include "base/log.h"
 #include "base/log_line.h"
+#include "base/registry_win.h"
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
@@ -98,12 +100,10 @@ int LogInit(const char16_t* path) {
     return 0;
   }
   // Any value of at most 4 bytes that is not all zero switches the log on; the type is not asked.
-  BYTE data[4] = {};
-  DWORD size = sizeof data;
-  const LONG status = RegQueryValueExW(key.Get(), L"TQDBG", nullptr, nullptr, data, &size);
+  std::uint32_t value = 0;
+  const bool read = tq::ReadRegNumber(key.Get(), u"TQDBG", value);
   key.Reset();
-  const DWORD value = data[0] | (data[1] << 8) | (data[2] << 16) | (DWORD(data[3]) << 24);
-  if (status != ERROR_SUCCESS || value == 0) {
+  if (!read || value == 0) {
     return 0;
   }
   g_fileSink.OpenLock();

@@ -1,9 +1,59 @@
 #include "base/registry_win.h"
 
+#include <cstring>
+
 #include "base/fixed_text.h"
 #include "base/wide_text_win.h"
 
 namespace tq {
+
+namespace {
+
+constexpr DWORD kStringBytes = 260;
+
+}  // namespace
+
+bool QueryRegValue(HKEY key, std::u16string_view name, std::span<BYTE> bytes, DWORD& type,
+                   DWORD& size) {
+  const std::u16string valueName(name);
+  type = REG_NONE;
+  size = static_cast<DWORD>(bytes.size());
+  if (RegQueryValueExW(key, AsWide(valueName), nullptr, &type, bytes.data(), &size) !=
+      ERROR_SUCCESS) {
+    size = 0;
+    return false;
+  }
+  return true;
+}
+
+std::u16string ReadRegString(HKEY key, std::u16string_view name, std::u16string_view fallback) {
+  char16_t text[kStringBytes / sizeof(char16_t)] = {};
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  if (!QueryRegValue(key, name, {reinterpret_cast<BYTE*>(text), kStringBytes}, type, size)) {
+    return std::u16string(fallback);
+  }
+  // The buffer starts zeroed: data without its terminator ends at the first unit not written.
+  const std::u16string_view read(text, std::size(text));
+  const std::size_t end = read.find(u'\0');
+  if (end == std::u16string_view::npos) {
+    return std::u16string(fallback);
+  }
+  return std::u16string(read.substr(0, end));
+}
+
+bool ReadRegNumber(HKEY key, std::u16string_view name, std::uint32_t& value) {
+  BYTE bytes[sizeof value] = {};
+  std::memcpy(bytes, &value, sizeof value);
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  if (!QueryRegValue(key, name, bytes, type, size)) {
+    return false;
+  }
+  value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+          static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  return true;
+}
 
 bool ListSubKeys(HKEY key, std::vector<std::u16string>& names) {
   names.clear();

@@ -18,7 +18,9 @@
 // The add-on named by the driver's data file when it names none.
 inline constexpr char16_t kDefaultAddOnFileName[] = u"TQADDON1.DLL";
 
-// What AddOnOpenKey answers when there is no add-on or it lacks the entry.
+// What AddOnOpenKey answers when it opened the key, and when there is no add-on or it lacks the
+// entry.
+inline constexpr int kAddOnKeyOpened = 0;
 inline constexpr int kAddOnEntryMissing = 12;
 
 // The add-on module's path for DRIVER_NAME: the value "TQADDONKEY" of the driver's data file, or

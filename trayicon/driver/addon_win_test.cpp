@@ -9,8 +9,8 @@
 #include "base/system_info.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
-#include "driver/driver_test_support_win.h"
 #include "kit_support_win.h"
+#include "test_driver_win.h"
 
 namespace {
 

@@ -39,9 +39,9 @@ bool SameName(const std::u16string& a, const std::u16string& b) {
 bool ReadName(HKEY target, std::u16string& name) {
   wchar_t buffer[tq::kTextCapacity + 1] = {};
   DWORD type = 0;
-  DWORD size = kNameBytes;
-  if (RegQueryValueExW(target, L"Name", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) !=
-          ERROR_SUCCESS ||
+  DWORD size = 0;
+  if (!tq::QueryRegValue(target, u"Name", {reinterpret_cast<BYTE*>(buffer), kNameBytes}, type,
+                         size) ||
       (type != REG_SZ && type != REG_EXPAND_SZ)) {
     return false;
   }
@@ -57,11 +57,12 @@ bool SetNumber(HKEY key, const wchar_t* name, DWORD value) {
                         sizeof value) == ERROR_SUCCESS;
 }
 
-bool ReadNumber(HKEY key, const wchar_t* name, DWORD& value) {
+// A REG_DWORD of exactly 4 bytes.
+bool ReadDword(HKEY key, std::u16string_view name, DWORD& value) {
   DWORD type = 0;
-  DWORD size = sizeof value;
-  return RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) ==
-             ERROR_SUCCESS &&
+  DWORD size = 0;
+  return tq::QueryRegValue(key, name, {reinterpret_cast<BYTE*>(&value), sizeof value}, type,
+                           size) &&
          type == REG_DWORD && size == sizeof value;
 }
 
@@ -206,7 +207,7 @@ int CreateTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath
     SetNumber(target.Get(), L"Setting", kSettingAtCreation);
     SetNumber(target.Get(), L"Timer", kTimerAtCreation);
     DWORD setting = kSettingBeingRemoved;
-    const bool verified = ReadNumber(target.Get(), L"Setting", setting) && setting == 0;
+    const bool verified = ReadDword(target.Get(), u"Setting", setting) && setting == 0;
     return verified ? kTargetCreated : kTargetNoFreeNumber;
   }
   return kTargetNoFreeNumber;

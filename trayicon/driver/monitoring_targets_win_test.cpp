@@ -11,9 +11,9 @@
 
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
-#include "driver/driver_test_support_win.h"
 #include "kit_record_win.h"
 #include "kit_support_win.h"
+#include "test_driver_win.h"
 
 namespace {
 

@@ -10,23 +10,18 @@
 
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
-#include "driver/driver_test_support_win.h"
+#include "test_driver_win.h"
+#include "test_text.h"
 
 namespace {
+
+using tqtest::Narrow;
 
 constexpr wchar_t kDriver[] = L"TQ Profile Test Driver";
 constexpr char16_t kDriver16[] = u"TQ Profile Test Driver";
 constexpr wchar_t kPrinter[] = L"TQ Profile Test Printer";
 constexpr char16_t kPrinter16[] = u"TQ Profile Test Printer";
 constexpr char16_t kModel[] = u"TM-100";
-
-std::string Narrow(const std::wstring& text) {
-  return tq::ToUtf8(tq::AsU16View(text.c_str()));
-}
-
-std::string Narrow(std::u16string_view text) {
-  return tq::ToUtf8(text);
-}
 
 // One value of the test driver's setup data: the driver key's value NAME, or (PROFILE_KEY) the
 // profile key's value NAME, with the quoted text DATA.

@@ -53,8 +53,9 @@ void CMainFrame::OpenLauncher(bool preferences) {
                      m_szModelID.View(), m_szPrinterName.View(), launcher) != 0 &&
       StartKVXExe(launcher.View(), preferences) != 0;
   if (!started) {
-    const tq::Text260& message = preferences ? m_szMsgPrefFail : m_szMsgStatusFail;
-    MessageBoxW(m_hWnd.Get(), tq::AsWide(message.CStr()), tq::AsWide(m_szCaption.CStr()), MB_OK);
+    const tq::Text260& message = preferences ? texts_.m_szMsgPrefFail : texts_.m_szMsgStatusFail;
+    MessageBoxW(m_hWnd.Get(), tq::AsWide(message.CStr()), tq::AsWide(texts_.m_szCaption.CStr()),
+                MB_OK);
   }
 }
 
@@ -116,8 +117,10 @@ int CMainFrame::StartExe(std::u16string_view cmdLine) {
 void CMainFrame::OnUniAux(UINT commandId) {
   LogWriteInt(u"CMainFrame::OnAux : id", commandId);
   // Read afresh at every click: a changed setup data counts at once.
-  const std::u16string param = EntryParameter(commandId);
+  const tq::SetupDataQuestion& setupData = profile_.setupData;
+  const std::u16string param = EntryParameter(setupData, commandId);
   LogWriteStr(u"CMainFrame::OnAux : Param", param.c_str());
+  // An entry without a parameter asks nothing more.
   if (param.empty()) {
     return;
   }
@@ -127,18 +130,22 @@ void CMainFrame::OnUniAux(UINT commandId) {
   LogWrite(u"CMainFrame::GetDriverUpdateExeName");
   tq::Text260 updateName;
   tq::Text260 updateFolder;
-  bool driverUpdate = false;
-  if (GetDriverUpdateExeName(updateName, &updateFolder) == 1) {
+  if (GetDriverUpdateExeName(setupData, updateName, &updateFolder) != 0) {
     LogWrite(u"CMainFrame::IsDriverUpdateMenu");
-    driverUpdate = tq::IsDriverUpdateCommand(param, updateName.View());
   }
-  if (utility) {
-    LogWriteStr(u"CMainFrame::OnUniAux : UtyCall Param", param.c_str());
-    m_UtyCall.StartUtyCall(m_szPrinterName.View(), param);
-  } else if (driverUpdate) {
-    RunDriverUpdate(param, updateFolder);
-  } else {
-    StartProgramEntry(param);
+  switch (tq::EntryKindOf(param, utility, updateName.View())) {
+    case tq::EntryKind::kUtilityCall:
+      LogWriteStr(u"CMainFrame::OnUniAux : UtyCall Param", param.c_str());
+      m_UtyCall.StartUtyCall(m_szPrinterName.View(), param);
+      break;
+    case tq::EntryKind::kDriverUpdate:
+      RunDriverUpdate(param, updateFolder);
+      break;
+    case tq::EntryKind::kProgram:
+      StartProgramEntry(param);
+      break;
+    case tq::EntryKind::kNone:
+      break;
   }
 }
 

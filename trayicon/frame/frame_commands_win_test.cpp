@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "base/temp_folder_win.h"
-#include "frame/frame_test_support_win.h"
-#include "frame/kit_record_test_win.h"
+#include "frame_fixture_win.h"
+#include "kit_records_win.h"
 
 namespace {
 
-using frametest::LogCapture;
-using frametest::MakeFrame;
-using frametest::Record;
+using tqtest::LogCapture;
+using tqtest::MakeFrame;
+using tqtest::Record;
 
 constexpr char16_t kPrinter[] = u"TQ Frame Command Printer";
 constexpr wchar_t kDriver[] = L"TOLVA KX Sample Driver";
@@ -37,19 +37,19 @@ std::vector<std::wstring> CmdFiles() {
 class FrameCommandsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    frametest::InstallKitPrinters({frametest::W(kPrinter)});
+    tqtest::InstallKitPrinters({tqtest::W(kPrinter)});
     SetEnvironmentVariableW(L"TQKIT_LAUNCHER_CLOSE_MS", L"100");
   }
-  static void TearDownTestSuite() { frametest::RemoveKitPrinters({frametest::W(kPrinter)}); }
-  void SetUp() override { frametest::ClearRecords(); }
-  void TearDown() override { frametest::TakeQuit(); }
+  static void TearDownTestSuite() { tqtest::RemoveKitPrinters({tqtest::W(kPrinter)}); }
+  void SetUp() override { tqtest::ClearRecords(); }
+  void TearDown() override { tqtest::TakeQuit(); }
 
   static std::wstring DriverDir() { return tqtest::InstalledDriverDirectory(kDriver); }
 
   // Waits on the printer's utility semaphore until no call runs, and gives it back.
   static void WaitUntilNoUtilityCall() {
-    const tq::UniqueKernelHandle semaphore(OpenSemaphoreW(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE,
-                                                          FALSE, frametest::W(kPrinter).c_str()));
+    const tq::UniqueKernelHandle semaphore(
+        OpenSemaphoreW(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE, tqtest::W(kPrinter).c_str()));
     ASSERT_TRUE(semaphore);
     ASSERT_EQ(WaitForSingleObject(semaphore.Get(), 15000), WAIT_OBJECT_0);
     ReleaseSemaphore(semaphore.Get(), 1, nullptr);
@@ -69,19 +69,19 @@ TEST_F(FrameCommandsTest, StatusAndPreferencesGiveTheLauncherItsCommandFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    frametest::ClearRecords();
+    tqtest::ClearRecords();
     auto frame = MakeFrame(kPrinter, u"STALE:");
-    SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, c.command, 0);
-    const std::vector<Record> records = frametest::WaitForRecords(L"TQLAUNCH.EXE");
+    SendMessageW(frame->Window(), WM_COMMAND, c.command, 0);
+    const std::vector<Record> records = tqtest::WaitForRecords(L"TQLAUNCH.EXE");
     ASSERT_EQ(records.size(), 1u);
     const Record& launch = records[0];
     ASSERT_GE(launch.size(), 5u);
-    const std::string bytes = frametest::RecordedFileBytes(launch);
-    EXPECT_EQ(bytes, frametest::Utf16FileBytes(c.text));
+    const std::string bytes = tqtest::RecordedFileBytes(launch);
+    EXPECT_EQ(bytes, tqtest::Utf16FileBytes(c.text));
     EXPECT_EQ(bytes.size(), (c.text.size() + 1) * 2);
     EXPECT_EQ(launch[2], L"\"" + DriverDir() + L"\\TQLAUNCH.EXE\" /FU \"" + launch[3] + L"\"");
     EXPECT_EQ(launch[3].find(tq::AsWide(tq::TempFolder()) + std::wstring(L"TQC")), 0u);
-    EXPECT_EQ(frame->m_szPortName.View(), u"LPT1:");
+    EXPECT_EQ(frame->PortName(), u"LPT1:");
   }
 }
 
@@ -94,28 +94,28 @@ TEST_F(FrameCommandsTest, EachEntryKindDoesItsJob) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
 
   // 920: TQCOMP.EXE with a command file of the argument text and the printer's identity.
-  SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, 920, 0);
-  std::vector<Record> comp = frametest::WaitForRecords(L"TQCOMP.EXE");
+  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+  std::vector<Record> comp = tqtest::WaitForRecords(L"TQCOMP.EXE");
   ASSERT_EQ(comp.size(), 1u);
   ASSERT_GE(comp[0].size(), 5u);
   EXPECT_EQ(comp[0][2], dir + L"\\TQCOMP.EXE /FU \"" + comp[0][3] + L"\"");
-  EXPECT_EQ(frametest::RecordedFileBytes(comp[0]),
-            frametest::Utf16FileBytes(L"/GUIDE /PAGE=start\n/P \"TQ Frame Command Printer\"\n"
-                                      L"/M \"KX-1000\"\n/D \"TOLVA KX Sample Driver\"\n"
-                                      L"/O \"LPT1:\""));
+  EXPECT_EQ(tqtest::RecordedFileBytes(comp[0]),
+            tqtest::Utf16FileBytes(L"/GUIDE /PAGE=start\n/P \"TQ Frame Command Printer\"\n"
+                                   L"/M \"KX-1000\"\n/D \"TOLVA KX Sample Driver\"\n"
+                                   L"/O \"LPT1:\""));
 
   // 921: a program path without blanks starts as it is, with no command file.
-  frametest::ClearRecords();
-  SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, 921, 0);
-  comp = frametest::WaitForRecords(L"TQCOMP.EXE");
+  tqtest::ClearRecords();
+  SendMessageW(frame->Window(), WM_COMMAND, 921, 0);
+  comp = tqtest::WaitForRecords(L"TQCOMP.EXE");
   ASSERT_EQ(comp.size(), 1u);
   ASSERT_GE(comp[0].size(), 4u);
   EXPECT_EQ(comp[0][2], dir + L"\\TQCOMP.EXE");
   EXPECT_TRUE(comp[0][3].empty());
 
   // 923: the update program from the template, its folder in place of "%s", through the shell.
-  SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, 923, 0);
-  const std::vector<Record> update = frametest::WaitForRecords(L"TQDRVUPD.EXE");
+  SendMessageW(frame->Window(), WM_COMMAND, 923, 0);
+  const std::vector<Record> update = tqtest::WaitForRecords(L"TQDRVUPD.EXE");
   ASSERT_EQ(update.size(), 1u);
   ASSERT_GE(update[0].size(), 3u);
   EXPECT_NE(update[0][2].find(L"/UPDATE /MODEL=KX"), std::wstring::npos) << update[0][2];
@@ -132,8 +132,8 @@ TEST_F(FrameCommandsTest, EachEntryKindDoesItsJob) {
                                {926, L"UtAlignGapW"},
                                {927, L"UtAutoCleanHeadW"}};
   for (const Utility& u : utilities) {
-    SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, u.command, 0);
-    const std::vector<Record> calls = frametest::WaitForRecords(u.function);
+    SendMessageW(frame->Window(), WM_COMMAND, u.command, 0);
+    const std::vector<Record> calls = tqtest::WaitForRecords(u.function);
     ASSERT_EQ(calls.size(), 1u) << u.command;
     ASSERT_GE(calls[0].size(), 4u);
     EXPECT_EQ(calls[0][1], std::to_wstring(GetCurrentProcessId()));
@@ -142,12 +142,12 @@ TEST_F(FrameCommandsTest, EachEntryKindDoesItsJob) {
     WaitUntilNoUtilityCall();
   }
   LogCapture log;
-  SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, 930, 0);
+  SendMessageW(frame->Window(), WM_COMMAND, 930, 0);
   WaitUntilNoUtilityCall();
   EXPECT_TRUE(log.Has("CMainFrame::OnUniAux : UtyCall Param : " +
                       tqkit::ToUtf8(dir + L"\\TQUTIL.DLL /U6")));
-  EXPECT_TRUE(frametest::RecordsOf(L"UtSetupW").empty());
-  EXPECT_EQ(frametest::RecordsOf(L"TQCOMP.EXE").size(), 1u) << "nothing else started";
+  EXPECT_TRUE(tqtest::RecordsOf(L"UtSetupW").empty());
+  EXPECT_EQ(tqtest::RecordsOf(L"TQCOMP.EXE").size(), 1u) << "nothing else started";
 }
 
 // The launcher cannot be found for a printer the spooler does not know: each opener shows its own
@@ -162,20 +162,16 @@ TEST_F(FrameCommandsTest, LauncherThatCannotBeStartedIsShown) {
       {901, L"\nUnable to open Monitoring Preferences window for this printer."},
   };
   auto frame = MakeFrame(u"TQ Frame No Such Printer", u"LPT1:");
-  ASSERT_TRUE(frame->m_szCaption.Assign(u"TOLVA Kavex 3"));
-  ASSERT_TRUE(
-      frame->m_szMsgStatusFail.Assign(u"\nUnable to open Printer Status window for this printer."));
-  ASSERT_TRUE(frame->m_szMsgPrefFail.Assign(
-      u"\nUnable to open Monitoring Preferences window for this printer."));
+  ASSERT_EQ(frame->SetMessageTexts(), 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
-    frametest::BoxCloser box;
-    SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, c.command, 0);
+    tqtest::BoxCloser box;
+    SendMessageW(frame->Window(), WM_COMMAND, c.command, 0);
     box.Join();
     EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
     EXPECT_EQ(box.text, c.text);
   }
-  EXPECT_TRUE(frametest::RecordsOf(L"TQLAUNCH.EXE").empty());
+  EXPECT_TRUE(tqtest::RecordsOf(L"TQLAUNCH.EXE").empty());
 
   const std::vector<std::wstring> before = CmdFiles();
   EXPECT_EQ(frame->StartKVXExe(u"C:\\TQ Frame\\NOSUCH\\TQLAUNCH.EXE", false), 0);

@@ -8,14 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "frame/frame_test_support_win.h"
+#include "counting_sources.h"
+#include "driver/profile_locations.h"
+#include "frame_fixture_win.h"
 
 namespace {
 
-using frametest::LogCapture;
-using frametest::MakeFrame;
+using tqtest::LogCapture;
+using tqtest::MakeFrame;
 
 constexpr char16_t kPrinter[] = u"TQ Frame Menu Printer";
+constexpr char16_t kDriver[] = u"TOLVA KX Sample Driver";
 
 // An item as the test writes it down: its identifier, "-" for a separator.
 std::vector<std::string> ItemsOf(HMENU popup) {
@@ -32,12 +35,12 @@ std::vector<std::string> ItemsOf(HMENU popup) {
 
 class FrameMenuTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { frametest::InstallKitPrinters({frametest::W(kPrinter)}); }
+  static void SetUpTestSuite() { tqtest::InstallKitPrinters({tqtest::W(kPrinter)}); }
   static void TearDownTestSuite() {
     tqtest::RunKitInstall(L"inkorder off");
-    frametest::RemoveKitPrinters({frametest::W(kPrinter)});
+    tqtest::RemoveKitPrinters({tqtest::W(kPrinter)});
   }
-  void TearDown() override { frametest::TakeQuit(); }
+  void TearDown() override { tqtest::TakeQuit(); }
 };
 
 // The sample driver's entries in order, its separators "3,5" counted over the entries shown, and
@@ -56,11 +59,11 @@ TEST_F(FrameMenuTest, KitPrinterMenuInOrderWithSeparatorsAndInkOrder) {
         "930"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(frametest::W(std::u16string(c.inkOrder, c.inkOrder + wcslen(c.inkOrder))));
+    SCOPED_TRACE(tqtest::Narrow(c.inkOrder));
     ASSERT_TRUE(tqtest::RunKitInstall(c.inkOrder));
     auto frame = MakeFrame(kPrinter, u"LPT1:");
     ASSERT_EQ(frame->StartUp(), 1);
-    const HMENU popup = GetSubMenu(frame->m_hMenu.Get(), 0);
+    const HMENU popup = GetSubMenu(frame->Menu(), 0);
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(ItemsOf(popup), c.items);
 
@@ -75,42 +78,49 @@ TEST_F(FrameMenuTest, KitPrinterMenuInOrderWithSeparatorsAndInkOrder) {
         EXPECT_EQ(info.fType & MFT_OWNERDRAW, 0u) << i;
         continue;
       }
-      const ExMenuItem& slot = frame->m_pExMenu[info.wID - IDM_EXMENU_FIRST];
+      const ExMenuItem& slot = frame->ExMenu()[info.wID - IDM_EXMENU_FIRST];
       EXPECT_NE(info.fType & MFT_OWNERDRAW, 0u) << info.wID;
       EXPECT_EQ(slot.nID, info.wID);
       EXPECT_EQ(info.dwItemData, reinterpret_cast<ULONG_PTR>(slot.szText.CStr())) << info.wID;
       EXPECT_EQ(static_cast<bool>(slot.hBitmap), info.wID != 921 && info.wID != 930) << info.wID;
     }
-    EXPECT_EQ(frametest::W(frame->m_pExMenu[923 - 920].szText.View()), L"Driver Update");
-    EXPECT_EQ(frametest::W(frame->m_pExMenu[930 - 920].szText.View()), L"Printer Setup");
+    EXPECT_EQ(tqtest::W(frame->ExMenu()[923 - 920].szText.View()), L"Driver Update");
+    EXPECT_EQ(tqtest::W(frame->ExMenu()[930 - 920].szText.View()), L"Printer Setup");
     // Entries left out keep their slots free.
     for (UINT id : {928u, 929u, 931u, 998u}) {
-      EXPECT_EQ(frame->m_pExMenu[id - IDM_EXMENU_FIRST].nID, 0u) << id;
+      EXPECT_EQ(frame->ExMenu()[id - IDM_EXMENU_FIRST].nID, 0u) << id;
     }
     frame->DestroyWindow();
   }
 }
 
-// Every question of the build is answered by its one read of the setup data.
+// Every question of the build is answered by its one read of the setup data: the spooler is asked
+// once, and no question goes to the frame's own setup-data question.
 TEST_F(FrameMenuTest, MenuBuildAnswersFromOneRead) {
   ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
-  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  const tq::ProfileSources& real = tqtest::RealProfileSources();
+  const tqtest::CountingQuestion afresh(real.setupData);
+  const tq::ProfileSources profile{afresh, real.files};
+  const tqtest::CountingSpooler spooler(tq::SpoolerDriverInfo());
+  CMainFrame frame(tq::FrameServices{profile, nullptr, &tq::CurrentSystemInfo(), &spooler});
+  ASSERT_EQ(frame.SetPrinter(kPrinter, u"LPT1:", u"KX-1000", kDriver), 1);
+  // The modules as the start-up loads them.
+  tq::Text260 resourcePath;
+  ASSERT_NE(GetResDllPath(real, kDriver, u"KX-1000", kPrinter, resourcePath), 0);
+  tq::DriverModules modules;
+  ASSERT_EQ(frame.LoadResDll(resourcePath.View(), modules), 1);
+
+  const tq::UniqueMenu popup(CreatePopupMenu());
+  const int questionsBefore = afresh.questions;
   LogCapture log;
-  ASSERT_EQ(frame->StartUp(), 1);
-  int fromSnapshot = 0;
-  int afresh = 0;
-  bool inBuild = false;
-  for (const std::string& line : log.lines) {
-    inBuild = inBuild || line == "CMainFrame::AddExMenu";
-    fromSnapshot += inBuild && line == "SetupDataSnapshot::GetValueByPrinter";
-    afresh += inBuild && line == "CSetupDataQuery::GetValueByPrinter";
-  }
-  // At least "DepExe", "DriverUpdateName", "Separators" and the 79 entries; none asked afresh.
-  EXPECT_GE(fromSnapshot, 82);
-  EXPECT_EQ(afresh, 0);
+  ASSERT_EQ(frame.AddExMenu(popup.Get(), modules), 1);
+  EXPECT_EQ(spooler.requests, 1);
+  EXPECT_EQ(afresh.questions, questionsBefore);
+  // A separator, then the sample driver's entries with the separators it asks for.
+  EXPECT_EQ(ItemsOf(popup.Get()), (std::vector<std::string>{"-", "920", "921", "-", "923", "924",
+                                                            "-", "925", "926", "927", "930"}));
   EXPECT_TRUE(log.Has("CMainFrame::AddExMenu  bIsDriverUpdate = TRUE"));
   EXPECT_TRUE(log.Has("CMainFrame::AddExMenu : csSeparators : 3,5"));
-  frame->DestroyWindow();
 }
 
 // A 32-bit DIB section to draw items into and read back.
@@ -155,7 +165,7 @@ TEST_F(FrameMenuTest, ItemsAreMeasuredAndDrawn) {
   MEASUREITEMSTRUCT measure = {};
   measure.CtlType = ODT_MENU;
   measure.itemID = 923;
-  SendMessageW(frame->m_hWnd.Get(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
+  SendMessageW(frame->Window(), WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&measure));
   EXPECT_EQ(measure.itemHeight, static_cast<UINT>(GetSystemMetrics(SM_CYMENU)));
   EXPECT_GT(measure.itemWidth, static_cast<UINT>(GetSystemMetrics(SM_CXMENUCHECK)));
   MEASUREITEMSTRUCT outside = {};
@@ -183,7 +193,7 @@ TEST_F(FrameMenuTest, ItemsAreMeasuredAndDrawn) {
     draw.hDC = canvas.Dc();
     draw.rcItem = {0, 0, kWidth, kHeight};
     LogCapture log;
-    SendMessageW(frame->m_hWnd.Get(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+    SendMessageW(frame->Window(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
     EXPECT_TRUE(log.Has("CMainFrame::OnDrawItem ExMenuDrawn"));
     EXPECT_EQ(log.Has("DriverUpdateMenuDrawn"), c.shield);
 
@@ -192,7 +202,7 @@ TEST_F(FrameMenuTest, ItemsAreMeasuredAndDrawn) {
     EXPECT_EQ(canvas.At(1, 1), background);
 
     // The picture, 16 by 16 at (4, 4), copied as it is except where the shield covers it.
-    const HBITMAP picture = frame->m_pExMenu[c.id - IDM_EXMENU_FIRST].hBitmap.Get();
+    const HBITMAP picture = frame->ExMenu()[c.id - IDM_EXMENU_FIRST].hBitmap.Get();
     if (picture == nullptr) {
       continue;
     }

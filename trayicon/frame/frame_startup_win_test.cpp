@@ -11,15 +11,15 @@
 
 #include "driver/monitoring_targets_win.h"
 #include "e2e_table_win.h"
-#include "frame/frame_test_support_win.h"
 #include "frame/instance_table.h"
 #include "frame/instance_table_win.h"
+#include "frame_fixture_win.h"
 
 namespace {
 
-using frametest::LogCapture;
-using frametest::MakeFrame;
-using frametest::W;
+using tqtest::LogCapture;
+using tqtest::MakeFrame;
+using tqtest::W;
 
 constexpr char16_t kPrinter[] = u"TQ Frame Start Printer";
 constexpr char16_t kMaskedPrinter[] = u"TQ Frame Masked Printer";
@@ -34,16 +34,28 @@ std::vector<std::wstring> Printers() {
   return {W(kPrinter), W(kMaskedPrinter), W(kLongestName), W(kTooLongName)};
 }
 
+const wchar_t* const kTableName = tq::AsWide(tq::kDefaultMapFileName);
+
+// Whether a resource or bitmap module of the sample driver is loaded in this process.
+bool KitModuleLoaded() {
+  for (const wchar_t* module : {L"TQRESENG.DLL", L"TQRESDEU.DLL", L"TQRESJPN.DLL", L"TQBMP.DLL"}) {
+    if (GetModuleHandleW(module) != nullptr) {
+      return true;
+    }
+  }
+  return false;
+}
+
 tqe2e::InstanceTable ReadTable() {
   tqe2e::InstanceTable table;
-  EXPECT_TRUE(tqe2e::ReadInstanceTable(tqe2e::kDefaultTableName, table));
+  EXPECT_TRUE(tqe2e::ReadInstanceTable(kTableName, table));
   return table;
 }
 
 class FrameStartUpTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    frametest::InstallKitPrinters(Printers());
+    tqtest::InstallKitPrinters(Printers());
     ASSERT_TRUE(tqtest::RunKitInstall(L"mask \"" + W(kMaskedPrinter) + L"\" 1"));
     ASSERT_TRUE(tqtest::InstallTestDriver(kBareDriver, L"TQFRBARE", ""));
     ASSERT_TRUE(tqtest::AddTestPrinter(W(kBarePrinter), kBareDriver, L"LPT1:"));
@@ -51,42 +63,44 @@ class FrameStartUpTest : public ::testing::Test {
   static void TearDownTestSuite() {
     tqtest::DeleteTestPrinter(W(kBarePrinter));
     tqtest::RemoveTestDriver(kBareDriver);
-    frametest::RemoveKitPrinters(Printers());
+    tqtest::RemoveKitPrinters(Printers());
   }
-  void TearDown() override { frametest::TakeQuit(); }
+  void TearDown() override { tqtest::TakeQuit(); }
 };
 
 TEST_F(FrameStartUpTest, RunningFrameHasItsIconMenuTimersAndRecord) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   ASSERT_EQ(frame->StartUp(), 1);
-  const HWND window = frame->m_hWnd.Get();
+  const HWND window = frame->Window();
 
-  EXPECT_EQ(W(frame->m_szCaption.View()), L"TOLVA Kavex 3");
-  EXPECT_EQ(W(frame->m_szMsgNoMemory.View()), L"Insufficient memory.");
+  EXPECT_EQ(W(frame->Texts().m_szCaption.View()), L"TOLVA Kavex 3");
+  EXPECT_EQ(W(frame->Texts().m_szMsgNoMemory.View()), L"Insufficient memory.");
 
   // The record the shell got.
-  const NOTIFYICONDATAW& record = frame->m_nid;
+  const NOTIFYICONDATAW& record = frame->TrayIcon().Record();
   EXPECT_EQ(record.cbSize, 968u);
   EXPECT_EQ(record.hWnd, window);
   EXPECT_EQ(record.uID, 0u);
   EXPECT_EQ(record.uFlags, static_cast<UINT>(NIF_MESSAGE | NIF_ICON | NIF_TIP));
   EXPECT_EQ(record.uCallbackMessage, 1124u);
   EXPECT_STREQ(record.szTip, L"TQ Frame Start Printer");
-  for (const auto& icon : frame->m_hIcon) {
-    ASSERT_TRUE(icon);
+  for (int slot = 0; slot < tq::kTrayIconCount; ++slot) {
+    const HICON icon = frame->TrayIcon().Icon(slot);
+    ASSERT_NE(icon, nullptr);
     ICONINFO info = {};
-    ASSERT_TRUE(GetIconInfo(icon.Get(), &info));
+    ASSERT_TRUE(GetIconInfo(icon, &info));
     BITMAP bitmap = {};
     GetObjectW(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
     EXPECT_EQ(bitmap.bmWidth, 16);
     DeleteObject(info.hbmColor);
     DeleteObject(info.hbmMask);
   }
-  EXPECT_EQ(record.hIcon, frame->m_hIcon[0].Get());
-  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &frame->m_nid));
+  EXPECT_EQ(record.hIcon, frame->TrayIcon().Icon(0));
+  NOTIFYICONDATAW shown = record;
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &shown));
 
   // Menu 801 of the resource module: the printer's own item first, bold, then the preferences.
-  const HMENU popup = GetSubMenu(frame->m_hMenu.Get(), 0);
+  const HMENU popup = GetSubMenu(frame->Menu(), 0);
   ASSERT_NE(popup, nullptr);
   ASSERT_GE(GetMenuItemCount(popup), 2);
   wchar_t text[260] = {};
@@ -102,24 +116,22 @@ TEST_F(FrameStartUpTest, RunningFrameHasItsIconMenuTimersAndRecord) {
   EXPECT_NE(item.fState & MFS_DEFAULT, 0u);
   EXPECT_EQ(GetMenuItemID(popup, 1), 901u);
 
-  // The modules are released; the settings came from the new target key.
-  EXPECT_FALSE(frame->m_hResDll);
-  EXPECT_FALSE(frame->m_hBmpDll);
-  EXPECT_EQ(frame->m_fBmpDllLoaded, 0);
-  EXPECT_FALSE(frame->m_szTargetKey.Empty());
+  // The driver's modules are released; the settings came from the new target key.
+  EXPECT_FALSE(KitModuleLoaded());
+  EXPECT_FALSE(frame->TargetKey().empty());
   tq::Text260 target;
   EXPECT_EQ(FindTargetKey(kPrinter, false, target), 0);
-  EXPECT_EQ(target.View(), frame->m_szTargetKey.View());
-  EXPECT_EQ(frame->m_nPrnTimer, TIMER_PRINTER_CHECK);
-  EXPECT_EQ(frame->m_nPrnTimerElapse, 5000u);
-  EXPECT_EQ(frame->m_nMaskTimer, TIMER_MASK_CHECK);
+  EXPECT_EQ(target.View(), frame->TargetKey());
+  EXPECT_EQ(frame->PrnTimer(), TIMER_PRINTER_CHECK);
+  EXPECT_EQ(frame->PrnTimerElapse(), 5000u);
+  EXPECT_EQ(frame->MaskTimer(), TIMER_MASK_CHECK);
 
   // Its window is in the shared table.
   const tqe2e::InstanceTable table = ReadTable();
   bool entered = false;
   for (const tqe2e::TableRecord& r : table.records) {
-    entered = entered ||
-              (r.name == L"TQ Frame Start Printer" && r.windows[2] == MapValueFromWindow(window));
+    entered = entered || (r.name == L"TQ Frame Start Printer" &&
+                          r.windows[2] == tq::MapValueFromWindow(window));
   }
   EXPECT_TRUE(entered);
   frame->DestroyWindow();
@@ -128,26 +140,26 @@ TEST_F(FrameStartUpTest, RunningFrameHasItsIconMenuTimersAndRecord) {
 TEST_F(FrameStartUpTest, SecondStartRefreshesOrClosesTheRunningOne) {
   auto running = MakeFrame(kPrinter, u"LPT1:");
   ASSERT_EQ(running->StartUp(), 1);
-  const HWND window = running->m_hWnd.Get();
+  const HWND window = running->Window();
 
   for (int remove : {0, 1}) {
     SCOPED_TRACE(remove);
     auto second = MakeFrame(u"tq frame START printer", u"LPT1:");
-    second->m_fRemove = remove;
+    second->SetStartSwitches(remove != 0, false);
     EXPECT_EQ(second->StartUp(), 0);
-    EXPECT_FALSE(second->m_hMapFile);
-    EXPECT_EQ(second->m_nid.hWnd, nullptr) << "no second icon";
-    EXPECT_EQ(frametest::TakePosted(window, WM_TRAYREFRESH), remove == 0 ? 1 : 0);
-    EXPECT_EQ(frametest::TakePosted(window, WM_CLOSE), remove == 0 ? 0 : 1);
+    EXPECT_EQ(second->MapFile(), nullptr);
+    EXPECT_EQ(second->TrayIcon().Record().hWnd, nullptr) << "no second icon";
+    EXPECT_EQ(tqtest::TakePosted(window, WM_TRAYREFRESH), remove == 0 ? 1 : 0);
+    EXPECT_EQ(tqtest::TakePosted(window, WM_CLOSE), remove == 0 ? 0 : 1);
   }
   running->DestroyWindow();
 
   // A removal with no instance running takes the record and releases it again.
   auto remover = MakeFrame(kPrinter, u"LPT1:");
-  remover->m_fRemove = 1;
+  remover->SetStartSwitches(true, false);
   EXPECT_EQ(remover->StartUp(), 0);
-  EXPECT_FALSE(remover->m_hMapFile);
-  EXPECT_EQ(remover->m_nid.hWnd, nullptr);
+  EXPECT_EQ(remover->MapFile(), nullptr);
+  EXPECT_EQ(remover->TrayIcon().Record().hWnd, nullptr);
 }
 
 TEST_F(FrameStartUpTest, FailuresForGoodAndQuietEnds) {
@@ -171,18 +183,18 @@ TEST_F(FrameStartUpTest, FailuresForGoodAndQuietEnds) {
     EXPECT_EQ(frame->StartUp(), c.result);
     EXPECT_EQ(log.Has("Kvx is invalid."),
               c.printer == kMaskedPrinter || c.printer == u"TQ Frame No Such Printer");
-    EXPECT_EQ(frame->m_nid.hWnd != nullptr, c.result == 1);
+    EXPECT_EQ(frame->TrayIcon().Record().hWnd != nullptr, c.result == 1);
     frame->DestroyWindow();
   }
 }
 
 TEST_F(FrameStartUpTest, WithoutWindowNothingStarts) {
-  CMainFrame frame(FrameServices{tqtest::RealProfileSources(), nullptr});
-  ASSERT_TRUE(frame.m_szPrinterName.Assign(kPrinter));
+  CMainFrame frame(tq::FrameServices{tqtest::RealProfileSources(), nullptr});
+  ASSERT_EQ(frame.SetPrinter(kPrinter, u"", u"", u""), 1);
   EXPECT_EQ(frame.StartUp(), 0);
-  EXPECT_FALSE(frame.m_hMapFile);
+  EXPECT_EQ(frame.MapFile(), nullptr);
   tqe2e::InstanceTable table;
-  EXPECT_FALSE(tqe2e::ReadInstanceTable(tqe2e::kDefaultTableName, table)) << "no table was made";
+  EXPECT_FALSE(tqe2e::ReadInstanceTable(kTableName, table)) << "no table was made";
 }
 
 TEST_F(FrameStartUpTest, IconSettingsOfTheTargetKey) {
@@ -194,51 +206,52 @@ TEST_F(FrameStartUpTest, IconSettingsOfTheTargetKey) {
   const Case cases[] = {{1, 1}, {2, 2}, {0, 0}, {3, 0}, {0xFFFFFFFF, 0}};
   auto first = MakeFrame(kPrinter, u"LPT1:");
   ASSERT_EQ(first->StartUp(), 1);
-  const tq::Text260 target = first->m_szTargetKey;
+  const std::u16string target(first->TargetKey());
   first->DestroyWindow();
   first.reset();
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selected);
-    ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconSelected", c.selected));
+    ASSERT_TRUE(tqtest::SetTargetNumber(target, L"TrayIconSelected", c.selected));
     auto frame = MakeFrame(kPrinter, u"LPT1:");
     ASSERT_EQ(frame->StartUp(), 1);
-    EXPECT_EQ(frame->m_nIconSel, static_cast<std::int32_t>(c.selected));
-    EXPECT_EQ(frame->m_nid.hIcon, frame->m_hIcon[c.icon].Get());
+    EXPECT_EQ(frame->IconSel(), static_cast<std::int32_t>(c.selected));
+    EXPECT_EQ(frame->TrayIcon().Record().hIcon, frame->TrayIcon().Icon(c.icon));
     frame->DestroyWindow();
   }
 
   // The refresh a second start asks for reads the selection again and changes the picture.
-  ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconSelected", 0));
+  ASSERT_TRUE(tqtest::SetTargetNumber(target, L"TrayIconSelected", 0));
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   ASSERT_EQ(frame->StartUp(), 1);
-  ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconSelected", 2));
-  SendMessageW(frame->m_hWnd.Get(), WM_TRAYREFRESH, 0, 0);
-  EXPECT_EQ(frame->m_nIconSel, 2);
-  EXPECT_EQ(frame->m_nid.hIcon, frame->m_hIcon[2].Get());
-  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &frame->m_nid));
+  ASSERT_TRUE(tqtest::SetTargetNumber(target, L"TrayIconSelected", 2));
+  EXPECT_EQ(SendMessageW(frame->Window(), WM_TRAYREFRESH, 0, 0), 1);
+  EXPECT_EQ(frame->IconSel(), 2);
+  EXPECT_EQ(frame->TrayIcon().Record().hIcon, frame->TrayIcon().Icon(2));
+  NOTIFYICONDATAW shown = frame->TrayIcon().Record();
+  EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &shown));
   frame->DestroyWindow();
-  ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconSelected", 0));
+  ASSERT_TRUE(tqtest::SetTargetNumber(target, L"TrayIconSelected", 0));
 }
 
 TEST_F(FrameStartUpTest, IconSwitchedOffEndsForGoodAndDisableIconRegSwitchesItOff) {
   auto first = MakeFrame(kPrinter, u"LPT1:");
   ASSERT_EQ(first->StartUp(), 1);
-  const tq::Text260 target = first->m_szTargetKey;
+  const std::u16string target(first->TargetKey());
   first->DestroyWindow();
   EXPECT_EQ(first->DisableIconReg(), 1);
   DWORD enable = 1;
   DWORD size = sizeof enable;
-  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, W(target.View()).c_str(), L"TrayIconEnable",
-                         RRF_RT_REG_DWORD, nullptr, &enable, &size),
+  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, W(target).c_str(), L"TrayIconEnable", RRF_RT_REG_DWORD,
+                         nullptr, &enable, &size),
             ERROR_SUCCESS);
   EXPECT_EQ(enable, 0u);
 
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   EXPECT_EQ(frame->StartUp(), -1);
-  EXPECT_EQ(frame->m_nid.hWnd, nullptr);
+  EXPECT_EQ(frame->TrayIcon().Record().hWnd, nullptr);
   frame->DestroyWindow();
-  ASSERT_TRUE(frametest::SetTargetNumber(target, L"TrayIconEnable", 1));
+  ASSERT_TRUE(tqtest::SetTargetNumber(target, L"TrayIconEnable", 1));
 
   // A printer without a target key has nothing to switch off.
   auto unknown = MakeFrame(u"TQ Frame No Target", u"LPT1:");
@@ -247,14 +260,14 @@ TEST_F(FrameStartUpTest, IconSwitchedOffEndsForGoodAndDisableIconRegSwitchesItOf
 
 TEST_F(FrameStartUpTest, MissingResourceModuleIsShownAndEndsForGood) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
-  ASSERT_TRUE(frame->m_szCaption.Assign(u"TOLVA Kavex 3"));
-  ASSERT_TRUE(frame->m_szMsgNoFile.Assign(u"Could not find specified file."));
-  frametest::BoxCloser box;
-  EXPECT_EQ(frame->LoadResDll(u"C:\\TQ Frame\\NOSUCH.DLL"), 0);
+  ASSERT_EQ(frame->SetMessageTexts(), 1);
+  tq::DriverModules modules;
+  tqtest::BoxCloser box;
+  EXPECT_EQ(frame->LoadResDll(u"C:\\TQ Frame\\NOSUCH.DLL", modules), 0);
   box.Join();
   EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
   EXPECT_EQ(box.text, L"Could not find specified file.");
-  EXPECT_FALSE(frame->m_hResDll);
+  EXPECT_EQ(modules.Resources(), nullptr);
 }
 
 TEST_F(FrameStartUpTest, FullTableIsShownAndLeftAsItWas) {
@@ -262,8 +275,7 @@ TEST_F(FrameStartUpTest, FullTableIsShownAndLeftAsItWas) {
   ASSERT_EQ(holder->StartUp(), 1);
   {
     // Other programs fill the table up to its last record.
-    tq::UniqueKernelHandle mapping(
-        OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tqe2e::kDefaultTableName));
+    tq::UniqueKernelHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, kTableName));
     ASSERT_TRUE(mapping);
     tq::UniqueMappingView view(
         MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, tq::MAP_TABLE_SIZE));
@@ -277,12 +289,12 @@ TEST_F(FrameStartUpTest, FullTableIsShownAndLeftAsItWas) {
   const tqe2e::InstanceTable before = ReadTable();
 
   auto frame = MakeFrame(kMaskedPrinter, u"LPT1:");
-  frametest::BoxCloser box;
+  tqtest::BoxCloser box;
   EXPECT_EQ(frame->StartUp(), 0);
   box.Join();
   EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
   EXPECT_EQ(box.text, L"Insufficient memory.");
-  EXPECT_FALSE(frame->m_hMapFile);
+  EXPECT_EQ(frame->MapFile(), nullptr);
   const tqe2e::InstanceTable after = ReadTable();
   EXPECT_EQ(after.endMark, before.endMark);
   ASSERT_EQ(after.records.size(), before.records.size());

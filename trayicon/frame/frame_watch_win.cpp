@@ -10,12 +10,14 @@ namespace {
 
 class FrameWatchChecks final : public tq::WatchChecks {
  public:
-  explicit FrameWatchChecks(CMainFrame& frame) : frame_(frame) {}
-  bool IsMasked() override { return IsPrinterMasked(frame_.m_szPrinterName.View()) == 1; }
+  FrameWatchChecks(CMainFrame& frame, std::u16string_view printerName)
+      : frame_(frame), printerName_(printerName) {}
+  bool IsMasked() override { return IsPrinterMasked(printerName_) != 0; }
   bool CheckPresence() override { return frame_.ChkDelPrn() != 0; }
 
  private:
   CMainFrame& frame_;
+  std::u16string_view printerName_;
 };
 
 }  // namespace
@@ -30,10 +32,7 @@ int CMainFrame::ChkDelPrn() {
   if (opened) {
     return 1;
   }
-  if (m_nPrnTimer != 0) {
-    KillTimer(m_hWnd.Get(), m_nPrnTimer);
-    m_nPrnTimer = 0;
-  }
+  StopTimer(m_nPrnTimer);
   RemoveDeletedPrinter(m_szPrinterName.View(), m_szPortName.View());
   return 0;
 }
@@ -47,13 +46,12 @@ void CMainFrame::OnTimer(UINT_PTR timerId) {
   const bool mask = timer == tq::WatchTimer::kMask;
   UINT_PTR& running = mask ? m_nMaskTimer : m_nPrnTimer;
   LogWrite(mask ? u"CMainFrame::OnTimer : Mask check" : u"CMainFrame::OnTimer : Printer check");
-  KillTimer(m_hWnd.Get(), running);
-  running = 0;
-  FrameWatchChecks checks(*this);
+  StopTimer(running);
+  FrameWatchChecks checks(*this, m_szPrinterName.View());
   if (tq::DecideWatchTick(timer, m_fIconInstall != 0, checks) == tq::WatchTick::kClose) {
     PostMessageW(m_hWnd.Get(), WM_CLOSE, 0, 0);
     return;
   }
-  running = mask ? SetTimer(m_hWnd.Get(), TIMER_MASK_CHECK, MASK_CHECK_INTERVAL, nullptr)
+  running = mask ? SetTimer(m_hWnd.Get(), TIMER_MASK_CHECK, tq::kMaskCheckInterval, nullptr)
                  : SetTimer(m_hWnd.Get(), TIMER_PRINTER_CHECK, m_nPrnTimerElapse, nullptr);
 }

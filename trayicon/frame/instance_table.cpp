@@ -148,10 +148,6 @@ bool WriteMapName(std::span<std::uint8_t> table, int k, std::u16string_view name
   return true;
 }
 
-std::u16string_view MapPrinterKey(std::u16string_view printerName, std::u16string_view portName) {
-  return printerName.empty() && !portName.empty() ? portName : printerName;
-}
-
 int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
                     std::uint64_t& foundWindow) {
   LogWrite(u"enter : CheckMapPrinter");

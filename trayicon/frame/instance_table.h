@@ -88,9 +88,6 @@ void WriteMapReserved(std::span<std::uint8_t> table, int k, std::uint16_t value)
 // NUL or begins with the end mark: the record would read back as another name or as the end.
 bool WriteMapName(std::span<std::uint8_t> table, int k, std::u16string_view name);
 
-// The key a printer is filed under: the printer name, else the port name.
-std::u16string_view MapPrinterKey(std::u16string_view printerName, std::u16string_view portName);
-
 // Looks the printer up and claims a record for it when no live instance serves it. 0, 1 (with
 // `foundWindow`) or 2; the caller closes its mapping on 2.
 int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,

@@ -384,12 +384,6 @@ TEST(InstanceTable, ReleasedRecordIsTakenAgain) {
   EXPECT_EQ(table.Unit(2, 0), 0);
 }
 
-TEST(MapPrinterKey, PrinterNameElsePortName) {
-  EXPECT_EQ(tq::MapPrinterKey(u"Printer", u"LPT1:"), u"Printer");
-  EXPECT_EQ(tq::MapPrinterKey(u"", u"LPT1:"), u"LPT1:");
-  EXPECT_EQ(tq::MapPrinterKey(u"", u""), u"");
-}
-
 TEST(InstanceLockName, ValidKernelObjectName) {
   EXPECT_EQ(tq::InstanceLockName(u"KvxV5MapFile_Ink"), u"TQTrayTableLock_KvxV5MapFile_Ink");
   EXPECT_EQ(tq::InstanceLockName(u"Local\\Map\\A"), u"TQTrayTableLock_Local_Map_A");

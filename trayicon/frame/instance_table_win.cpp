@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/log.h"
+#include "base/printer_key.h"
 #include "base/wide_text_win.h"
 #include "driver/profile_locations.h"
 #include "driver/spooler_printer_info_win.h"
@@ -62,6 +63,8 @@ int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view p
   return static_cast<int>(name.Length());
 }
 
+namespace tq {
+
 bool InstanceTableLock::Acquire(std::u16string_view mapName) {
   Release();
   const std::u16string name = tq::InstanceLockName(mapName);
@@ -109,12 +112,14 @@ bool MappedInstanceTable::NamesEqual(std::u16string_view a, std::u16string_view 
                         static_cast<int>(second.size())) == CSTR_EQUAL;
 }
 
+}  // namespace tq
+
 int MultiExecuteCheck(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
                       std::u16string_view portName, tq::UniqueKernelHandle& mapFile,
-                      HWND& foundWindow, InstanceTableLock* lock) {
+                      HWND& foundWindow, tq::InstanceTableLock* lock) {
   mapFile.Reset();
   foundWindow = nullptr;
-  const std::u16string_view printerKey = tq::MapPrinterKey(printerName, portName);
+  const std::u16string_view printerKey = tq::PrinterKeyOf(printerName, portName).name;
   tq::Text260 mapName;
   if (GetMapFileName(setupData, printerKey, mapName) == 0) {
     return tq::kMapUnusable;
@@ -152,20 +157,20 @@ int CheckMapPrinter(tq::UniqueKernelHandle& mapFile, std::u16string_view printer
   std::uint64_t window = 0;
   int result = 0;
   {
-    MappedInstanceTable table(mapFile.Get(), FILE_MAP_WRITE);
+    tq::MappedInstanceTable table(mapFile.Get(), FILE_MAP_WRITE);
     result = tq::CheckMapPrinter(table, printerKey, window);
   }
   if (result == tq::kMapUnusable) {
     mapFile.Reset();
   }
-  foundWindow = WindowFromMapValue(window);
+  foundWindow = tq::WindowFromMapValue(window);
   return result;
 }
 
 int SethWindow(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
                std::u16string_view portName, HWND window, int appSel) {
   tq::Text260 mapName;
-  if (GetMapFileName(setupData, tq::MapPrinterKey(printerName, portName), mapName) == 0) {
+  if (GetMapFileName(setupData, tq::PrinterKeyOf(printerName, portName).name, mapName) == 0) {
     return tq::kWindowNoTable;
   }
   return SethWindowSub(printerName, portName, window, appSel, mapName.View());
@@ -177,16 +182,16 @@ int SethWindowSub(std::u16string_view printerName, std::u16string_view portName,
   LogLabelText(u"MapName", mapName);
   LogLabelText(u"PrnName", printerName);
   LogLabelText(u"PortName", portName);
-  LogWriteInt(u"hWnd", static_cast<std::int64_t>(MapValueFromWindow(window)));
+  LogWriteInt(u"hWnd", static_cast<std::int64_t>(tq::MapValueFromWindow(window)));
   LogWriteInt(u"AppSel", appSel);
   const std::u16string name(mapName);
   tq::UniqueKernelHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tq::AsWide(name)));
   if (!mapping) {
     return tq::kWindowNoTable;
   }
-  MappedInstanceTable table(mapping.Get(), FILE_MAP_WRITE);
-  return tq::SethWindowSub(table, tq::MapPrinterKey(printerName, portName),
-                           MapValueFromWindow(window));
+  tq::MappedInstanceTable table(mapping.Get(), FILE_MAP_WRITE);
+  return tq::SethWindowSub(table, tq::PrinterKeyOf(printerName, portName).name,
+                           tq::MapValueFromWindow(window));
 }
 
 void ReleaseMapPrinter(HANDLE mapFile, std::u16string_view printerName,
@@ -195,6 +200,6 @@ void ReleaseMapPrinter(HANDLE mapFile, std::u16string_view printerName,
   if (mapFile == nullptr) {
     return;
   }
-  MappedInstanceTable table(mapFile, FILE_MAP_WRITE);
-  tq::ReleaseMapPrinter(table, tq::MapPrinterKey(printerName, portName));
+  tq::MappedInstanceTable table(mapFile, FILE_MAP_WRITE);
+  tq::ReleaseMapPrinter(table, tq::PrinterKeyOf(printerName, portName).name);
 }

@@ -23,6 +23,8 @@ int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view 
 int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
                    tq::Text260& name);
 
+namespace tq {
+
 // The lock our own instances hold from the check until their window is in the table, so that two
 // of them started together for one printer do not both claim it. Other programs do not know it.
 // Waiting ends after `timeoutMs`; then (or when the lock cannot be made) the start goes on
@@ -44,13 +46,13 @@ class InstanceTableLock {
 
  private:
   DWORD timeoutMs_;
-  tq::UniqueKernelHandle mutex_;
+  UniqueKernelHandle mutex_;
   bool held_ = false;
 };
 
 // The record logic over a mapping of the table: one view per access, from the table's start up to
 // the end of the record concerned, unmapped right after.
-class MappedInstanceTable final : public tq::MapTableAccess {
+class MappedInstanceTable final : public MapTableAccess {
  public:
   // `access` is the view access (FILE_MAP_WRITE or FILE_MAP_READ).
   MappedInstanceTable(HANDLE mapping, DWORD access) : mapping_(mapping), access_(access) {}
@@ -63,7 +65,7 @@ class MappedInstanceTable final : public tq::MapTableAccess {
  private:
   HANDLE mapping_;
   DWORD access_;
-  tq::UniqueMappingView view_;
+  UniqueMappingView view_;
 };
 
 inline HWND WindowFromMapValue(std::uint64_t value) {
@@ -73,13 +75,15 @@ inline std::uint64_t MapValueFromWindow(HWND window) {
   return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
 }
 
+}  // namespace tq
+
 // Looks the printer up in the table and claims a record for it: 0 (claimed; or no table could be
 // made, and `mapFile` stays empty), 1 (a live instance serves it: `foundWindow`), 2 (the table
 // cannot be used). The table's mapping is handed to `mapFile`, which the caller keeps until it
 // ends. When `lock` is given it is acquired once the table's name is known.
 int MultiExecuteCheck(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
                       std::u16string_view portName, tq::UniqueKernelHandle& mapFile,
-                      HWND& foundWindow, InstanceTableLock* lock = nullptr);
+                      HWND& foundWindow, tq::InstanceTableLock* lock = nullptr);
 
 // Our half of a claim: the mapping's handle is closed on 2.
 int CheckMapPrinter(tq::UniqueKernelHandle& mapFile, std::u16string_view printerKey,

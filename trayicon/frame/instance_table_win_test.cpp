@@ -15,10 +15,14 @@
 #include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
-#include "driver/driver_test_support_win.h"
 #include "kit_support_win.h"
+#include "test_driver_win.h"
+#include "test_text.h"
 
 namespace {
+
+using tqtest::U8;
+using tqtest::W;
 
 const tq::SetupDataQuestion& SetupData() {
   return tqtest::RealProfileSources().setupData;
@@ -30,14 +34,6 @@ constexpr char16_t kTestDriver[] = u"TOLVA KX Table Test Driver";
 constexpr char16_t kTestPrinter[] = u"TQ Table Test Printer";
 constexpr char16_t kTestTable[] = u"TQ Table Test Map";
 constexpr std::uint64_t kClaimed = ~std::uint64_t{0};
-
-std::wstring W(std::u16string_view text) {
-  return std::wstring(tq::AsWide(std::u16string(text).c_str()));
-}
-
-std::string U8(std::u16string_view text) {
-  return tq::ToUtf8(text);
-}
 
 std::wstring TempDir() {
   return std::wstring(tq::AsWide(tq::TempFolder()));
@@ -92,7 +88,7 @@ class TestWindow {
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
   HWND Get() const { return window_; }
-  std::uint64_t Value() const { return MapValueFromWindow(window_); }
+  std::uint64_t Value() const { return tq::MapValueFromWindow(window_); }
   void Destroy() {
     if (window_ != nullptr) {
       DestroyWindow(window_);
@@ -277,7 +273,7 @@ void OnOtherThread(Work work) {
 }
 
 TEST_F(InstanceTableWinTest, LockMakesASecondHolderWait) {
-  InstanceTableLock lock;
+  tq::InstanceTableLock lock;
   ASSERT_TRUE(lock.Acquire(u"TQ Lock Test"));
   tq::UniqueKernelHandle taken(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   tq::UniqueKernelHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
@@ -285,7 +281,7 @@ TEST_F(InstanceTableWinTest, LockMakesASecondHolderWait) {
   struct Waiter {
     static DWORD WINAPI Run(void* argument) {
       auto* self = static_cast<Waiter*>(argument);
-      InstanceTableLock second;
+      tq::InstanceTableLock second;
       *self->held = second.Acquire(u"TQ Lock Test");
       SetEvent(self->taken);
       WaitForSingleObject(self->release, 30000);
@@ -303,7 +299,7 @@ TEST_F(InstanceTableWinTest, LockMakesASecondHolderWait) {
   EXPECT_EQ(WaitForSingleObject(taken.Get(), 10000), WAIT_OBJECT_0);
   EXPECT_TRUE(held);
   // Now the second holder has it, and the first waits in turn.
-  InstanceTableLock brief(100);
+  tq::InstanceTableLock brief(100);
   EXPECT_FALSE(brief.Acquire(u"TQ Lock Test"));
   SetEvent(release.Get());
   ASSERT_EQ(WaitForSingleObject(thread.Get(), 30000), WAIT_OBJECT_0);
@@ -312,7 +308,7 @@ TEST_F(InstanceTableWinTest, LockMakesASecondHolderWait) {
 
 TEST_F(InstanceTableWinTest, CheckGoesOnWhenTheLockTimesOutOrWasAbandoned) {
   // The lock of the default table, held by this thread while another instance starts.
-  InstanceTableLock holder;
+  tq::InstanceTableLock holder;
   ASSERT_TRUE(holder.Acquire(kDefaultTable));
   tq::UniqueKernelHandle named(OpenMutexW(SYNCHRONIZE, FALSE, L"TQTrayTableLock_KvxV5MapFile_Ink"));
   EXPECT_TRUE(named);
@@ -321,7 +317,7 @@ TEST_F(InstanceTableWinTest, CheckGoesOnWhenTheLockTimesOutOrWasAbandoned) {
   int result = -1;
   bool held = true;
   OnOtherThread([&] {
-    InstanceTableLock lock(100);
+    tq::InstanceTableLock lock(100);
     tq::UniqueKernelHandle mapping;
     HWND found = nullptr;
     result = MultiExecuteCheck(SetupData(), u"", u"TQ Table Port L", mapping, found, &lock);
@@ -336,7 +332,7 @@ TEST_F(InstanceTableWinTest, CheckGoesOnWhenTheLockTimesOutOrWasAbandoned) {
   OnOtherThread(
       [&] { abandoned.Reset(CreateMutexW(nullptr, TRUE, L"TQTrayTableLock_KvxV5MapFile_Ink")); });
   ASSERT_TRUE(abandoned);
-  InstanceTableLock next(5000);
+  tq::InstanceTableLock next(5000);
   tq::UniqueKernelHandle mapping;
   HWND found = nullptr;
   EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", u"TQ Table Port L", mapping, found, &next), 0);

@@ -1,7 +1,5 @@
 #include "frame/main_frame_win.h"
 
-#include <new>
-
 #include "base/log.h"
 #include "base/wide_text_win.h"
 #include "frame/instance_table_win.h"
@@ -11,12 +9,11 @@ namespace {
 // What a click on the icon asks of the frame.
 class FrameClickChecks final : public tq::TrayClickChecks {
  public:
-  explicit FrameClickChecks(CMainFrame& frame) : frame_(frame) {}
+  FrameClickChecks(CMainFrame& frame, HWND window) : frame_(frame), window_(window) {}
   bool CheckPresence() override { return frame_.ChkDelPrn() != 0; }
   bool CloseKeysHeld() override {
-    const HWND window = frame_.m_hWnd.Get();
-    SetForegroundWindow(window);
-    SetFocus(window);
+    SetForegroundWindow(window_);
+    SetFocus(window_);
     // All three are read, in this order; a key is down when the high bit of its state is set.
     const bool control = GetAsyncKeyState(VK_CONTROL) < 0;
     const bool shift = GetAsyncKeyState(VK_SHIFT) < 0;
@@ -26,6 +23,7 @@ class FrameClickChecks final : public tq::TrayClickChecks {
 
  private:
   CMainFrame& frame_;
+  HWND window_;
 };
 
 // The message's parameters as its handler takes them.
@@ -41,10 +39,19 @@ Record* As(LPARAM lParam) {
 }  // namespace
 
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    // The frame that Create handed to the window, from here on reached through the window.
+    auto* frame = static_cast<CMainFrame*>(As<CREATESTRUCTW>(lParam)->lpCreateParams);
+    if (frame != nullptr) {
+      frame->OnWindowMade(window);
+    }
+  }
   CMainFrame* frame = CMainFrame::FromWindow(window);
   if (frame == nullptr) {
     return DefWindowProcW(window, message, wParam, lParam);
   }
+  LRESULT answer = 0;
+  bool answered = false;
   // clang-format off
   switch (message) {
     case WM_DESTROY:     frame->OnDestroy(); break;
@@ -54,23 +61,20 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_MEASUREITEM: frame->OnMeasureItem(Id(wParam), As<MEASUREITEMSTRUCT>(lParam)); break;
     case WM_COMMAND:     frame->OnCommand(wParam); break;
     case WM_TIMER:       frame->OnTimer(wParam); break;
-    case WM_TRAYNOTIFY:  frame->OnTrayNotify(wParam, lParam); break;
-    case WM_TRAYREFRESH: frame->OnTrayRefresh(wParam, lParam); break;
+    case WM_TRAYNOTIFY:  answer = frame->OnTrayNotify(wParam, lParam); answered = true; break;
+    case WM_TRAYREFRESH: answer = frame->OnTrayRefresh(wParam, lParam); answered = true; break;
     default: if (frame->IsTaskbarCreated(message)) frame->OnTaskbarCreated(); break;
   }
   // clang-format on
-  return DefWindowProcW(window, message, wParam, lParam);
+  const LRESULT defaultAnswer = DefWindowProcW(window, message, wParam, lParam);
+  return answered ? answer : defaultAnswer;
 }
 
-CMainFrame::CMainFrame(const FrameServices& services)
+CMainFrame::CMainFrame(const tq::FrameServices& services)
     : profile_(services.profile),
       addOn_(services.addOn),
       system_(services.system),
-      spooler_(services.spooler) {
-  // Without its slot table the frame still runs, only without the driver's entries.
-  m_pExMenu.reset(new (std::nothrow) ExMenuItem[EXMENU_COUNT]);
-  m_nExMenu = m_pExMenu ? EXMENU_COUNT : 0;
-}
+      spooler_(services.spooler) {}
 
 CMainFrame::~CMainFrame() {
   if (m_hWnd) {
@@ -95,20 +99,50 @@ int CMainFrame::Create(const wchar_t* className, const wchar_t* title, DWORD sty
   windowClass.lpszClassName = className;
   // A class registered already (a second frame in one process) serves as it is.
   RegisterClassW(&windowClass);
-  m_uTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-  m_hWnd.Reset(CreateWindowExW(0, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr));
-  if (!m_hWnd) {
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+  if (CreateWindowExW(0, className, title, style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                      CW_USEDEFAULT, nullptr, nullptr, instance, this) == nullptr ||
+      !m_hWnd) {
     LogWriteInt(u"CMainFrame::Create : no window", static_cast<std::int64_t>(GetLastError()));
     return 0;
   }
-  // Messages of the window reach this frame from here on.
-  SetWindowLongPtrW(m_hWnd.Get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   return 1;
 }
 
+void CMainFrame::OnWindowMade(HWND window) {
+  SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  m_hWnd.Reset(window);
+}
+
+void CMainFrame::OnWindowGone() {
+  SetWindowLongPtrW(m_hWnd.Get(), GWLP_USERDATA, 0);
+  m_hWnd.Release();
+}
+
+int CMainFrame::SetPrinter(std::u16string_view printerName, std::u16string_view portName,
+                           std::u16string_view modelId, std::u16string_view driverName) {
+  tq::Text260 printer;
+  tq::Text260 port;
+  tq::Text260 model;
+  tq::Text260 driver;
+  if (!printer.Assign(printerName) || !port.Assign(portName) || !model.Assign(modelId) ||
+      !driver.Assign(driverName)) {
+    return 0;
+  }
+  m_szPrinterName = printer;
+  m_szPortName = port;
+  m_szModelID = model;
+  m_szDriverName = driver;
+  return 1;
+}
+
+void CMainFrame::SetStartSwitches(bool remove, bool iconInstall) {
+  m_fRemove = remove ? 1 : 0;
+  m_fIconInstall = iconInstall ? 1 : 0;
+}
+
 int CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam) {
-  FrameClickChecks checks(*this);
+  FrameClickChecks checks(*this, m_hWnd.Get());
   const tq::TrayAction action =
       tq::DecideTrayClick(static_cast<std::int64_t>(lParam), m_fIconInstall != 0, checks);
   switch (action) {
@@ -131,14 +165,9 @@ int CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam) {
 void CMainFrame::ShowPopupMenu() {
   POINT cursor = {};
   GetCursorPos(&cursor);
-  const HMENU popup = GetSubMenu(m_hMenu.Get(), 0);
-  HWND owner = m_hWnd.Get();
-  while ((GetWindowLongW(owner, GWL_STYLE) & WS_CHILD) != 0) {
-    owner = GetParent(owner);
-  }
-  DrawMenuBar(owner);
-  // The chosen item comes back as WM_COMMAND.
-  TrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, owner, nullptr);
+  // The chosen item comes back to the frame's window as WM_COMMAND.
+  TrackPopupMenu(GetSubMenu(m_hMenu.Get(), 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd.Get(),
+                 nullptr);
 }
 
 void CMainFrame::OnCommand(WPARAM wParam) {
@@ -171,37 +200,27 @@ void CMainFrame::OnDestroy() {
 
 void CMainFrame::OnTaskbarCreated() {
   LogWrite(u"CMainFrame::OnTaskbarCreated");
-  // Only an icon that was added goes back; the record holds its current picture and tooltip.
-  if (m_nid.hWnd != nullptr) {
-    Shell_NotifyIconW(NIM_ADD, &m_nid);
-  }
+  trayIcon_.AddAgain();
 }
 
-void CMainFrame::OnWindowGone() {
-  SetWindowLongPtrW(m_hWnd.Get(), GWLP_USERDATA, 0);
-  m_hWnd.Release();
+void CMainFrame::StopTimer(UINT_PTR& timer) {
+  if (timer != 0) {
+    KillTimer(m_hWnd.Get(), timer);
+    timer = 0;
+  }
 }
 
 int CMainFrame::DestroyWindow() {
   LogWrite(u"CMainFrame::DestroyWindow");
-  if (m_nMaskTimer != 0) {
-    KillTimer(m_hWnd.Get(), m_nMaskTimer);
-    m_nMaskTimer = 0;
-  }
+  StopTimer(m_nMaskTimer);
   if (m_hMapFile) {
     ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View());
     m_hMapFile.Reset();
   }
-  if (m_nid.hWnd != nullptr) {
-    Shell_NotifyIconW(NIM_DELETE, &m_nid);
-    m_nid.hWnd = nullptr;
-  }
+  trayIcon_.Delete();
   m_hMenu.Reset();
-  if (m_nPrnTimer != 0) {
-    KillTimer(m_hWnd.Get(), m_nPrnTimer);
-    m_nPrnTimer = 0;
-  }
-  // A printer deleted by now is cleaned up here.
+  StopTimer(m_nPrnTimer);
+  // A printer deleted by now is cleaned up here; whether it was does not change the release.
   ChkDelPrn();
   return 0;
 }

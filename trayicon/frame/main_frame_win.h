@@ -1,24 +1,30 @@
 // The main frame: the one object per process that holds everything the instance knows about its
-// printer (identity, hidden window, tray icon and pictures, popup menu, the driver's modules while
-// it starts, the watch timers, its handle of the single-instance table), the window procedure that
-// routes every message to it, and the identifiers it shares with the shell and the menu.
+// printer (identity, hidden window, tray icon, popup menu and the driver's entries in it, the watch
+// timers, its handle of the single-instance table, the utility calls), the window procedure that
+// routes every message to it, and the identifiers it shares with the shell, the menu, other
+// instances, the tests and the tools.
 #pragma once
 
 #include <windows.h>
-#include <shellapi.h>
 
+#include <array>
 #include <cstdint>
-#include <memory>
+#include <string>
 #include <string_view>
 
 #include "base/fixed_text.h"
-#include "base/unique_handle_win.h"
+#include "base/menu_ids.h"
+#include "base/printer_key.h"
 #include "base/system_info.h"
+#include "base/unique_handle_win.h"
 #include "driver/profile_sources.h"
+#include "frame/driver_modules_win.h"
+#include "frame/message_texts.h"
+#include "frame/tray_icon_win.h"
 #include "frame/tray_rules.h"
+#include "menu/uty_call_win.h"
 #include "setupdata/driver_info_source.h"
 #include "setupdata/setup_data_question.h"
-#include "menu/uty_call_win.h"
 
 class CAddOn;
 
@@ -29,33 +35,17 @@ inline constexpr UINT WM_TRAYREFRESH = WM_USER + 200;  // 1224: re-read the icon
 // Menu commands.
 inline constexpr UINT IDM_PRINTER_STATUS = tq::kCommandPrinterStatus;     // 900
 inline constexpr UINT IDM_MONITOR_PREF = tq::kCommandMonitorPreferences;  // 901
-inline constexpr UINT IDM_EXMENU_FIRST = tq::kCommandFirstExtraEntry;     // 920
+inline constexpr UINT IDM_EXMENU_FIRST = tq::kExMenuFirstId;              // 920
 inline constexpr UINT IDM_EXMENU_LAST = tq::kCommandLastExtraEntry;       // 999
-inline constexpr int EXMENU_COUNT = 79;  // slots for the driver's entries 920 to 998
+inline constexpr int EXMENU_COUNT = tq::kExMenuCount;  // slots for the driver's entries 920 to 998
 
 // Watch timers.
 inline constexpr UINT_PTR TIMER_PRINTER_CHECK = 2;
 inline constexpr UINT_PTR TIMER_MASK_CHECK = 4;
-inline constexpr UINT MASK_CHECK_INTERVAL = 3000;
 
 // Resources of the driver's modules.
 inline constexpr UINT IDR_TRAYMENU = 801;
-inline constexpr UINT IDI_TRAY0 = 700;  // icons 700, 701 and 702 for the selections 0, 1 and 2
-inline constexpr int kTrayIconCount = 3;
-inline constexpr int kTrayIconSize = 16;
-
-// The frame window of every instance: other instances look for it by class and title.
-inline constexpr wchar_t kFrameClassName[] = L"TrayIconWClass";
-inline constexpr wchar_t kFrameTitle[] = L"KVX3 TrayIcon";
-inline constexpr DWORD kFrameStyle = WS_MINIMIZE | WS_OVERLAPPEDWINDOW;
-
-// The icon record as the shell receives it: the layout up to the item's GUID, without the balloon
-// icon.
-inline constexpr DWORD kTrayRecordSize = 968;
-// The tooltip: 127 characters and the terminator.
-inline constexpr std::size_t kTrayTipCapacity = 128;
-// This program's slot in the single-instance table.
-inline constexpr int kTableAppSel = 3;
+inline constexpr UINT IDI_TRAY0 = tq::kTrayIconFirstId;  // 700, 701, 702 for the selections 0 to 2
 
 // One slot for a driver's menu entry: the command identifier (0 while free), its picture and text.
 struct ExMenuItem {
@@ -69,16 +59,37 @@ struct ExMenuItem {
   tq::Text260 szText;
 };
 
+namespace tq {
+
+// The mask check runs every 3 s.
+inline constexpr UINT kMaskCheckInterval = 3000;
+
+// The frame window of every instance: other instances look for it by class and title.
+inline constexpr wchar_t kFrameClassName[] = L"TrayIconWClass";
+inline constexpr wchar_t kFrameTitle[] = L"KVX3 TrayIcon";
+inline constexpr DWORD kFrameStyle = WS_MINIMIZE | WS_OVERLAPPEDWINDOW;
+
+// This program's slot in the single-instance table.
+inline constexpr int kTableAppSel = 3;
+
+// What the frame start-up answers.
+inline constexpr int kStartUpRunning = 1;
+inline constexpr int kStartUpEndQuietly = 0;
+inline constexpr int kStartUpEndForGood = -1;  // the instance also removes its autostart
+
+// The driver's entries 920 to 998, slot i for identifier 920 + i (ExMenuSlotOf).
+using ExMenuSlots = std::array<ExMenuItem, EXMENU_COUNT>;
+
 // What the frame needs of the running system, wired once by the process entry.
 struct FrameServices {
   // The driver's setup-data question and files.
-  const tq::ProfileSources& profile;
+  const ProfileSources& profile;
   // The driver's add-on while its module is loaded, else null.
   const CAddOn* addOn;
   // The system and the spooler behind the setup-data question: with both, a menu build reads the
   // setup data once for all its questions; without them it asks each question afresh.
-  const tq::SystemInfo* system = nullptr;
-  const tq::DriverInfoSource* spooler = nullptr;
+  const SystemInfo* system = nullptr;
+  const DriverInfoSource* spooler = nullptr;
 };
 
 // The frame's window, destroyed with the frame unless the window is gone already.
@@ -87,136 +98,171 @@ struct FrameWindowTraits {
   static bool IsValid(HWND window) { return window != nullptr; }
   static bool Close(HWND window) { return ::DestroyWindow(window) != FALSE; }
 };
-using UniqueFrameWindow = tq::UniqueHandle<HWND, FrameWindowTraits>;
+using UniqueFrameWindow = UniqueHandle<HWND, FrameWindowTraits>;
+
+}  // namespace tq
 
 // The window procedure of the frame's class: one line per message calling a named handler of the
-// window's frame, then always the default procedure.
+// window's frame, then always the default procedure. The frame's own two messages answer what
+// their handler answered; every other message what the default procedure answered.
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class CMainFrame {
  public:
-  explicit CMainFrame(const FrameServices& services);
+  explicit CMainFrame(const tq::FrameServices& services);
   CMainFrame(const CMainFrame&) = delete;
   CMainFrame& operator=(const CMainFrame&) = delete;
-  // Frees the slots' pictures and the slot table; a window that still exists is destroyed without
-  // reaching the frame's handlers.
+  // Frees the slots' pictures; a window that still exists is destroyed without reaching the
+  // frame's handlers.
   virtual ~CMainFrame();
 
   // Releases what exists of the timers, the table entry, the tray icon and the menu, then runs the
   // presence check once more. Always 0.
   virtual int DestroyWindow();
 
-  // Registers the window class and creates the hidden window; 1 when it exists.
+  // Registers the window class and creates the hidden window, which is the frame's from its first
+  // message (WM_NCCREATE) to its last (WM_NCDESTROY); 1 when it exists.
   int Create(const wchar_t* className, const wchar_t* title, DWORD style, HINSTANCE instance);
 
-  // Start-up (frame_startup_win.cpp): 1 running, 0 end quietly, -1 end and remove the autostart.
+  // The printer as the command line names it; 0, with the identity as it was, when a name does
+  // not fit.
+  int SetPrinter(std::u16string_view printerName, std::u16string_view portName,
+                 std::u16string_view modelId, std::u16string_view driverName);
+  // How the instance was started: to remove a running one, or to install the icon.
+  void SetStartSwitches(bool remove, bool iconInstall);
+
+  // Start-up (frame_startup_win.cpp): tq::kStartUpRunning, kStartUpEndQuietly or
+  // kStartUpEndForGood.
   int StartUp();
-  int DuplicationChk();
-  int LoadRegSet();
-  int LoadResDll(std::u16string_view path);
-  int SetTrayIcon(int iconIndex, bool add);
+  // The message boxes' texts, which the start-up fixes first; 0 when one does not fit.
+  int SetMessageTexts();
+  // Loads the resource module of PATH and the bitmap module into MODULES; 0, after a message box,
+  // when the resource module does not load.
+  int LoadResDll(std::u16string_view path, tq::DriverModules& modules);
+  // Switches the icon off in the printer's monitoring target; 1 when it was written.
   int DisableIconReg();
-  // Menu building (frame_menu_win.cpp). Appends the driver's entries to the popup menu; 1 when
-  // all were processed, 0 when it stopped early (the items appended so far stay).
-  int AddExMenu(HMENU popup);
-  // The companion program's file name in upper case (possibly empty); 0 when there is none.
-  int GetDepExeName(tq::Text260& name);
-  // Whether entry ID is the ink-order entry: its parameter names the companion program and "MENU".
-  bool IsInkOrderMenu(UINT id, std::u16string_view companionName);
-  // Whether the ink-order URL key exists, opened directly or through the driver's add-on.
-  bool IsEnableInkOrder();
-  // The update program's file name in upper case and, when FOLDER is given, its drive and
-  // directory; 0 when the setup data names none or a result does not fit.
-  int GetDriverUpdateExeName(tq::Text260& name, tq::Text260* folder);
-  // Whether entry ID's parameter names the update program (letter case aside).
-  bool IsDriverUpdateMenu(UINT id, std::u16string_view updateName);
-  bool IsDriverUpdateItem(UINT id);
+
+  // Menu building (frame_menu_win.cpp). Appends the driver's entries, with their texts and
+  // pictures from MODULES, to the popup menu; 1 when all were processed, 0 when it stopped early
+  // (the items appended so far stay).
+  int AddExMenu(HMENU popup, const tq::DriverModules& modules);
+  void OnDrawItem(UINT controlId, DRAWITEMSTRUCT* item);
+  void OnMeasureItem(UINT controlId, MEASUREITEMSTRUCT* item);
 
   // Launching (frame_commands_win.cpp): starts the launcher LAUNCHER_PATH with a command file
   // naming the printer; 1 when it started.
   int StartKVXExe(std::u16string_view launcherPath, bool preferences);
-  // Starts a process from a whole command line without waiting for it; non-zero when it started.
-  int StartExe(std::u16string_view cmdLine);
 
   // Presence watch (frame_watch_win.cpp): 1 while the printer exists; 0 after its clean-up.
   int ChkDelPrn();
-  void OnTimer(UINT_PTR timerId);
 
-  // Message handlers.
+  // A mouse message on the icon: 1 when the instance closes because the printer is gone, else 0.
   int OnTrayNotify(WPARAM wParam, LPARAM lParam);
-  int OnTrayRefresh(WPARAM wParam, LPARAM lParam);
+
+  // The frame of a window made by Create, or null.
+  static CMainFrame* FromWindow(HWND window);
+
+  // What the frame holds, for the application object and the tests.
+  HWND Window() const { return m_hWnd.Get(); }
+  HMENU Menu() const { return m_hMenu.Get(); }
+  HANDLE MapFile() const { return m_hMapFile.Get(); }
+  const tq::TrayIconRecord& TrayIcon() const { return trayIcon_; }
+  std::int32_t IconSel() const { return m_nIconSel; }
+  const tq::ExMenuSlots& ExMenu() const { return m_pExMenu; }
+  const tq::MessageTexts& Texts() const { return texts_; }
+  std::u16string_view PortName() const { return m_szPortName.View(); }
+  std::u16string_view TargetKey() const { return m_szTargetKey.View(); }
+  UINT_PTR PrnTimer() const { return m_nPrnTimer; }
+  std::uint32_t PrnTimerElapse() const { return m_nPrnTimerElapse; }
+  UINT_PTR MaskTimer() const { return m_nMaskTimer; }
+
+ private:
+  friend LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  // The printer's key in the table, its target and its Run value.
+  tq::PrinterKey Key() const {
+    return tq::PrinterKeyOf(m_szPrinterName.View(), m_szPortName.View());
+  }
+
+  // Start-up steps.
+  int DuplicationChk();
+  int LoadRegSet();
+  // Adds the icon with the pictures of MODULES, or, without them, changes its picture.
+  int SetTrayIcon(int iconIndex, const tq::DriverModules* modules);
+  // Loads the menu from MODULES and makes its first item the printer's; false when it has none.
+  bool LoadPopupMenu(const tq::DriverModules& modules);
+
+  // Menu building. Each asks SETUP_DATA: the menu build's one read, or the question afresh.
+  std::u16string EntryParameter(const tq::SetupDataQuestion& setupData, UINT id) const;
+  int GetDepExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name) const;
+  bool IsInkOrderMenu(const tq::SetupDataQuestion& setupData, UINT id,
+                      std::u16string_view companionName) const;
+  bool IsEnableInkOrder() const;
+  int GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name,
+                             tq::Text260* folder) const;
+  bool IsDriverUpdateMenu(UINT id, std::u16string_view updateName) const;
+  bool IsDriverUpdateItem(UINT id) const;
+
+  // Commands.
   void OnCommand(WPARAM wParam);
   void OnStatusWindow();
   void OnPreferences();
   void OnUniAux(UINT commandId);
-  void OnDrawItem(UINT controlId, DRAWITEMSTRUCT* item);
-  void OnMeasureItem(UINT controlId, MEASUREITEMSTRUCT* item);
-  void OnClose();
-  void OnDestroy();
-  // The shell's notification area was made anew: the icon goes back in with its picture and tip.
-  void OnTaskbarCreated();
-  // The window is gone (WM_NCDESTROY): the frame no longer owns it.
-  void OnWindowGone();
-
-  // The frame of a window made by Create, or null.
-  static CMainFrame* FromWindow(HWND window);
-  // True for the message the shell broadcasts when its notification area is made anew.
-  bool IsTaskbarCreated(UINT message) const {
-    return m_uTaskbarCreated != 0 && message == m_uTaskbarCreated;
-  }
-  // The module the icons and pictures come from: the bitmap module when it loaded, else the
-  // resource module.
-  HMODULE BmpModule() const { return m_fBmpDllLoaded != 0 ? m_hBmpDll.Get() : m_hResDll.Get(); }
-
-  std::unique_ptr<ExMenuItem[]> m_pExMenu;
-  tq::Text260 m_szPortName;
-  tq::Text260 m_szModelID;
-  tq::Text260 m_szPrinterName;
-  tq::Text260 m_szDriverName;
-  tq::Text260 m_szTargetKey;
-  UniqueFrameWindow m_hWnd;
-  tq::UniqueMenu m_hMenu;
-  tq::UniqueKernelHandle m_hMapFile;
-  tq::Text260 m_szCaption;
-  tq::Text260 m_szMsgStatusFail;
-  tq::Text260 m_szMsgPrefFail;
-  tq::Text260 m_szMsgNoMemory;
-  tq::Text260 m_szMsgNoFile;
-  int m_fRemove = 0;
-  int m_fIconInstall = 0;
-  tq::UniqueIcon m_hIcon[kTrayIconCount];
-  std::int32_t m_nIconSel = 0;
-  NOTIFYICONDATAW m_nid = {};
-  tq::UniqueModule m_hResDll;
-  // Held only when the bitmap module is a module of its own (m_fBmpDllLoaded 1).
-  tq::UniqueModule m_hBmpDll;
-  int m_fBmpDllLoaded = 0;
-  tq::Text260 m_szResDllPath;
-  CUtyCall m_UtyCall;
-  tq::Text260 m_szDatPath;
-  UINT_PTR m_nPrnTimer = 0;
-  std::uint32_t m_nPrnTimerElapse = 0;
-  std::int32_t m_nExMenu = 0;
-  UINT_PTR m_nMaskTimer = 0;
-
- private:
-  void ShowPopupMenu();
-  void ReleaseModules();
-  // The setup-data question of the moment: the menu build's one read while it runs, else the
-  // question asked afresh.
-  const tq::SetupDataQuestion& SetupData() const;
-  // The parameter of entry ID, from the setup data.
-  std::u16string EntryParameter(UINT id) const;
   void OpenLauncher(bool preferences);
+  int StartExe(std::u16string_view cmdLine);
   // Takes the port the spooler reports for the printer; false when it does not fit.
   bool RefreshPortName();
   void RunDriverUpdate(std::u16string_view param, const tq::Text260& folder);
   void StartProgramEntry(std::u16string_view param);
+  void ShowPopupMenu();
+
+  // The watch.
+  void OnTimer(UINT_PTR timerId);
+  void StopTimer(UINT_PTR& timer);
+
+  // The window's life.
+  int OnTrayRefresh(WPARAM wParam, LPARAM lParam);
+  void OnClose();
+  void OnDestroy();
+  // The message the shell broadcasts when its notification area is made anew (none when it could
+  // not be registered): the icon goes back in with its picture and tip.
+  bool IsTaskbarCreated(UINT message) const {
+    return taskbarCreated_ != 0 && message == taskbarCreated_;
+  }
+  void OnTaskbarCreated();
+  // WM_NCCREATE and WM_NCDESTROY: the window becomes the frame's, and is no longer.
+  void OnWindowMade(HWND window);
+  void OnWindowGone();
 
   const tq::ProfileSources& profile_;
   const CAddOn* addOn_;
   const tq::SystemInfo* system_;
   const tq::DriverInfoSource* spooler_;
-  const tq::SetupDataQuestion* menuBuildQuestion_ = nullptr;
-  UINT m_uTaskbarCreated = 0;
+  UINT taskbarCreated_ = 0;
+
+  // The printer and how the instance was started.
+  tq::Text260 m_szPrinterName;
+  tq::Text260 m_szPortName;
+  tq::Text260 m_szDriverName;
+  tq::Text260 m_szModelID;
+  int m_fRemove = 0;
+  int m_fIconInstall = 0;
+
+  // What the start-up found.
+  tq::MessageTexts texts_;
+  tq::Text260 m_szDatPath;
+  tq::Text260 m_szTargetKey;
+  tq::Text260 m_szResDllPath;
+  std::int32_t m_nIconSel = 0;
+
+  // What the running instance holds.
+  tq::UniqueFrameWindow m_hWnd;
+  tq::UniqueKernelHandle m_hMapFile;
+  tq::TrayIconRecord trayIcon_;
+  tq::UniqueMenu m_hMenu;
+  tq::ExMenuSlots m_pExMenu;
+  CUtyCall m_UtyCall;
+  UINT_PTR m_nPrnTimer = 0;
+  std::uint32_t m_nPrnTimerElapse = 0;
+  UINT_PTR m_nMaskTimer = 0;
 };

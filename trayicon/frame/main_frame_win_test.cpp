@@ -5,29 +5,29 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/frame_test_support_win.h"
+#include "frame_fixture_win.h"
 
 namespace {
 
-using frametest::LogCapture;
-using frametest::MakeFrame;
+using tqtest::LogCapture;
+using tqtest::MakeFrame;
 
 constexpr char16_t kPrinter[] = u"TQ Frame Window Printer";
 
 class MainFrameTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    frametest::InstallKitPrinters({frametest::W(kPrinter)});
+    tqtest::InstallKitPrinters({tqtest::W(kPrinter)});
     // The status and preferences commands start the kit's launcher: its window closes by itself.
     SetEnvironmentVariableW(L"TQKIT_LAUNCHER_CLOSE_MS", L"100");
   }
-  static void TearDownTestSuite() { frametest::RemoveKitPrinters({frametest::W(kPrinter)}); }
-  void TearDown() override { frametest::TakeQuit(); }
+  static void TearDownTestSuite() { tqtest::RemoveKitPrinters({tqtest::W(kPrinter)}); }
+  void TearDown() override { tqtest::TakeQuit(); }
 };
 
 TEST_F(MainFrameTest, CreateMakesTheHiddenFrameWindow) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
-  const HWND window = frame->m_hWnd.Get();
+  const HWND window = frame->Window();
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(FindWindowW(L"TrayIconWClass", L"KVX3 TrayIcon"), window);
   wchar_t className[64] = {};
@@ -38,23 +38,22 @@ TEST_F(MainFrameTest, CreateMakesTheHiddenFrameWindow) {
   EXPECT_EQ(style & (WS_MINIMIZE | WS_OVERLAPPEDWINDOW), WS_MINIMIZE | WS_OVERLAPPEDWINDOW);
   EXPECT_EQ(CMainFrame::FromWindow(window), frame.get());
   // A frame starts with every slot for the driver's entries free.
-  ASSERT_EQ(frame->m_nExMenu, EXMENU_COUNT);
-  for (int i = 0; i < EXMENU_COUNT; ++i) {
-    EXPECT_EQ(frame->m_pExMenu[i].nID, 0u);
+  for (const ExMenuItem& slot : frame->ExMenu()) {
+    EXPECT_EQ(slot.nID, 0u);
   }
 
   // A second frame in the process registers nothing new and gets a window of its own.
   auto second = MakeFrame(kPrinter, u"LPT1:");
-  ASSERT_NE(second->m_hWnd.Get(), nullptr);
-  EXPECT_NE(second->m_hWnd.Get(), window);
-  EXPECT_EQ(CMainFrame::FromWindow(second->m_hWnd.Get()), second.get());
+  ASSERT_NE(second->Window(), nullptr);
+  EXPECT_NE(second->Window(), window);
+  EXPECT_EQ(CMainFrame::FromWindow(second->Window()), second.get());
 
   // Deleting a frame destroys its window without reaching its handlers.
   LogCapture log;
   frame.reset();
   EXPECT_FALSE(IsWindow(window));
   EXPECT_FALSE(log.Has("WM_DESTROY"));
-  EXPECT_EQ(frametest::TakeQuit(), -1);
+  EXPECT_EQ(tqtest::TakeQuit(), -1);
 }
 
 TEST_F(MainFrameTest, CommandsReachTheirHandlersOnly) {
@@ -75,7 +74,7 @@ TEST_F(MainFrameTest, CommandsReachTheirHandlersOnly) {
   };
   for (const Case& c : cases) {
     LogCapture log;
-    SendMessageW(frame->m_hWnd.Get(), WM_COMMAND, c.wParam, 0);
+    SendMessageW(frame->Window(), WM_COMMAND, c.wParam, 0);
     if (c.handler == nullptr) {
       EXPECT_TRUE(log.lines.empty()) << c.wParam;
       continue;
@@ -100,7 +99,7 @@ TEST_F(MainFrameTest, TrayClicksWithThePrinterThereAndGone) {
     EXPECT_TRUE(log.Has("CMainFrame::ChkDelPrn : start"));
     EXPECT_TRUE(log.Has("CMainFrame::OnStatusWindow"));
   }
-  EXPECT_EQ(frametest::TakePosted(present->m_hWnd.Get(), WM_CLOSE), 0);
+  EXPECT_EQ(tqtest::TakePosted(present->Window(), WM_CLOSE), 0);
   // Button messages other than the double click and the right button's press do nothing.
   for (LPARAM mouse : {512, 513, 514, 517}) {
     LogCapture log;
@@ -113,39 +112,43 @@ TEST_F(MainFrameTest, TrayClicksWithThePrinterThereAndGone) {
     LogCapture log;
     EXPECT_EQ(gone->OnTrayNotify(0, mouse), 1) << mouse;
     EXPECT_FALSE(log.Has("CMainFrame::OnStatusWindow"));
-    EXPECT_EQ(frametest::TakePosted(gone->m_hWnd.Get(), WM_CLOSE), 1) << mouse;
+    EXPECT_EQ(tqtest::TakePosted(gone->Window(), WM_CLOSE), 1) << mouse;
   }
+  // Sent to the window, the message answers what its handler answered.
+  EXPECT_EQ(SendMessageW(gone->Window(), WM_TRAYNOTIFY, 0, 515), 1);
+  EXPECT_EQ(tqtest::TakePosted(gone->Window(), WM_CLOSE), 1);
+  EXPECT_EQ(SendMessageW(present->Window(), WM_TRAYNOTIFY, 0, 512), 0);
 
   // Started to install the icon: no presence check, the status window is asked for (and, the
   // printer being gone, cannot be opened).
-  gone->m_fIconInstall = 1;
+  gone->SetStartSwitches(false, true);
   LogCapture log;
   {
-    frametest::BoxCloser box;
+    tqtest::BoxCloser box;
     EXPECT_EQ(gone->OnTrayNotify(0, 515), 0);
   }
   EXPECT_FALSE(log.Has("CMainFrame::ChkDelPrn : start"));
   EXPECT_TRUE(log.Has("CMainFrame::OnStatusWindow"));
-  EXPECT_EQ(frametest::TakePosted(gone->m_hWnd.Get(), WM_CLOSE), 0);
+  EXPECT_EQ(tqtest::TakePosted(gone->Window(), WM_CLOSE), 0);
 }
 
 TEST_F(MainFrameTest, CloseDestroysReleasesAndQuits) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   ASSERT_EQ(frame->StartUp(), 1);
-  const HWND window = frame->m_hWnd.Get();
+  const HWND window = frame->Window();
   LogCapture log;
   SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_FALSE(frame->m_hWnd);
+  EXPECT_EQ(frame->Window(), nullptr);
   const std::vector<std::string> wanted = {"WM_CLOSE", "WM_DESTROY", "CMainFrame::CheckUtyCall",
                                            "CUtyCall::CheckUtyCall", "CMainFrame::DestroyWindow"};
   ASSERT_GE(log.lines.size(), wanted.size());
   EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 5), wanted);
-  EXPECT_EQ(frame->m_nMaskTimer, 0u);
-  EXPECT_EQ(frame->m_nPrnTimer, 0u);
-  EXPECT_FALSE(frame->m_hMenu);
-  EXPECT_FALSE(frame->m_hMapFile);
-  EXPECT_EQ(frametest::TakeQuit(), 0);
+  EXPECT_EQ(frame->MaskTimer(), 0u);
+  EXPECT_EQ(frame->PrnTimer(), 0u);
+  EXPECT_EQ(frame->Menu(), nullptr);
+  EXPECT_EQ(frame->MapFile(), nullptr);
+  EXPECT_EQ(tqtest::TakeQuit(), 0);
 }
 
 TEST_F(MainFrameTest, DestroyWindowReleasesOnlyWhatExists) {
@@ -164,16 +167,16 @@ TEST_F(MainFrameTest, DestroyWindowReleasesOnlyWhatExists) {
   }
 
   ASSERT_EQ(frame->StartUp(), 1);
-  NOTIFYICONDATAW record = frame->m_nid;
-  const HMENU menu = frame->m_hMenu.Get();
+  NOTIFYICONDATAW record = frame->TrayIcon().Record();
+  const HMENU menu = frame->Menu();
   ASSERT_TRUE(IsMenu(menu));
   ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon is in the notification area";
   EXPECT_EQ(frame->DestroyWindow(), 0);
   EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon is gone";
   EXPECT_FALSE(IsMenu(menu));
-  EXPECT_EQ(frame->m_nMaskTimer, 0u);
-  EXPECT_EQ(frame->m_nPrnTimer, 0u);
-  EXPECT_FALSE(frame->m_hMapFile);
+  EXPECT_EQ(frame->MaskTimer(), 0u);
+  EXPECT_EQ(frame->PrnTimer(), 0u);
+  EXPECT_EQ(frame->MapFile(), nullptr);
   // A second release finds nothing left to release.
   LogCapture log;
   EXPECT_EQ(frame->DestroyWindow(), 0);
@@ -183,20 +186,20 @@ TEST_F(MainFrameTest, DestroyWindowReleasesOnlyWhatExists) {
 TEST_F(MainFrameTest, IconComesBackWhenTheNotificationAreaIsMadeAnew) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   ASSERT_EQ(frame->StartUp(), 1);
-  NOTIFYICONDATAW record = frame->m_nid;
+  NOTIFYICONDATAW record = frame->TrayIcon().Record();
   ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &record));
   const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
   ASSERT_NE(taskbarCreated, 0u);
-  SendMessageW(frame->m_hWnd.Get(), taskbarCreated, 0, 0);
+  SendMessageW(frame->Window(), taskbarCreated, 0, 0);
   EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &record));
   frame->DestroyWindow();
 
   // A frame whose icon was never added adds none.
   auto bare = MakeFrame(kPrinter, u"LPT1:");
-  SendMessageW(bare->m_hWnd.Get(), taskbarCreated, 0, 0);
-  EXPECT_EQ(bare->m_nid.hWnd, nullptr);
+  SendMessageW(bare->Window(), taskbarCreated, 0, 0);
+  EXPECT_EQ(bare->TrayIcon().Record().hWnd, nullptr);
   NOTIFYICONDATAW probe = record;
-  probe.hWnd = bare->m_hWnd.Get();
+  probe.hWnd = bare->Window();
   EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe));
 }
 

@@ -2,12 +2,6 @@
 
 namespace tq {
 
-namespace {
-
-constexpr std::int32_t kIconCount = 3;
-
-}  // namespace
-
 TrayAction DecideTrayClick(std::int64_t mouseMessage, bool iconInstall, TrayClickChecks& checks) {
   if (mouseMessage != kTrayLeftDoubleClick && mouseMessage != kTrayRightButtonDown) {
     return TrayAction::kNone;
@@ -29,12 +23,12 @@ CommandRoute RouteCommand(std::uint32_t commandId) {
   CommandRoute route;
   route.statusWindow = commandId == kCommandPrinterStatus;
   route.preferences = commandId == kCommandMonitorPreferences;
-  route.extraEntry = commandId >= kCommandFirstExtraEntry && commandId <= kCommandLastExtraEntry;
+  route.extraEntry = commandId >= kExMenuFirstId && commandId <= kCommandLastExtraEntry;
   return route;
 }
 
 int TrayIconSlot(std::int32_t selected) {
-  return selected >= 0 && selected < kIconCount ? selected : 0;
+  return selected >= 0 && selected < kTrayIconCount ? selected : 0;
 }
 
 }  // namespace tq

@@ -4,13 +4,13 @@
 
 #include <cstdint>
 
+#include "base/menu_ids.h"
+
 namespace tq {
 
-// Menu command identifiers.
-inline constexpr std::uint32_t kCommandPrinterStatus = 900;
-inline constexpr std::uint32_t kCommandMonitorPreferences = 901;
-inline constexpr std::uint32_t kCommandFirstExtraEntry = 920;
-inline constexpr std::uint32_t kCommandLastExtraEntry = 999;
+// The tray's pictures: icons 700, 701 and 702 of the driver's bitmap module.
+inline constexpr std::uint32_t kTrayIconFirstId = 700;
+inline constexpr int kTrayIconCount = 3;
 
 // Mouse messages the shell reports for the icon (the callback's lParam).
 inline constexpr std::int64_t kTrayLeftDoubleClick = 515;  // WM_LBUTTONDBLCLK

@@ -18,9 +18,9 @@ std::int32_t CentredTop(const Rect& item, std::int32_t height) {
 
 }  // namespace
 
-int ExMenuSlotOf(std::int64_t itemId, int usableSlots) {
-  const std::int64_t index = itemId - kExMenuFirstId;
-  if (index < 0 || index >= usableSlots) {
+int ExMenuSlotOf(std::int64_t itemId) {
+  const std::int64_t index = itemId - static_cast<std::int64_t>(kExMenuFirstId);
+  if (index < 0 || index >= kExMenuCount) {
     return -1;
   }
   return static_cast<int>(index);

@@ -6,15 +6,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/menu_ids.h"
+
 namespace tq {
 
-// Extra items have the command identifiers 920 to 998, one slot each.
-inline constexpr std::int64_t kExMenuFirstId = 920;
-inline constexpr int kExMenuCount = 79;
-
-// The slot index of an item identifier, or -1 when it is not below `usableSlots` (no slot table
-// gives 0 usable slots, and then no item has one).
-int ExMenuSlotOf(std::int64_t itemId, int usableSlots);
+// The slot index of an extra item's identifier (920 to 998, one slot each), or -1 for any other.
+int ExMenuSlotOf(std::int64_t itemId);
 
 struct Point {
   std::int32_t x = 0;

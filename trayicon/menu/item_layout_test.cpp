@@ -10,15 +10,13 @@ namespace {
 TEST(ItemLayout, SlotsOfTheExtraItems) {
   const struct {
     std::int64_t id;
-    int usable;
     int slot;
   } cases[] = {
-      {920, 79, 0}, {998, 79, 78}, {999, 79, -1}, {919, 79, -1},          {0, 79, -1},
-      {924, 5, 4},  {925, 5, -1},  {920, 0, -1},  {0xFFFFFFFFLL, 79, -1}, {-920, 79, -1},
+      {920, 0}, {924, 4}, {998, 78}, {999, -1}, {919, -1}, {0, -1}, {0xFFFFFFFFLL, -1}, {-920, -1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::to_string(c.id) + " of " + std::to_string(c.usable));
-    EXPECT_EQ(ExMenuSlotOf(c.id, c.usable), c.slot);
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(ExMenuSlotOf(c.id), c.slot);
   }
 }
 

@@ -25,18 +25,18 @@ std::u16string_view Cut(std::u16string_view part) {
 
 }  // namespace
 
-int EntryKindOf(std::u16string_view parameter, std::u16string_view utilityText,
-                std::u16string_view updateName) {
+EntryKind EntryKindOf(std::u16string_view parameter, bool utilityEntry,
+                      std::u16string_view updateName) {
   if (parameter.empty()) {
-    return kEntryNone;
+    return EntryKind::kNone;
   }
-  if (IsUtilityEntry(parameter, utilityText)) {
-    return kEntryUtilityCall;
+  if (utilityEntry) {
+    return EntryKind::kUtilityCall;
   }
   if (IsDriverUpdateCommand(parameter, updateName)) {
-    return kEntryDriverUpdate;
+    return EntryKind::kDriverUpdate;
   }
-  return kEntryProgram;
+  return EntryKind::kProgram;
 }
 
 bool IsUtilityEntry(std::u16string_view parameter, std::u16string_view utilityText) {

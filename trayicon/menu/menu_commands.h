@@ -12,18 +12,20 @@
 
 namespace tq {
 
-// The kinds of entry, tested in this order: an entry that is both a utility call and a driver
-// update runs the utility call.
-inline constexpr int kEntryNone = 0;  // empty parameter: nothing to do
-inline constexpr int kEntryUtilityCall = 1;
-inline constexpr int kEntryDriverUpdate = 2;
-inline constexpr int kEntryProgram = 3;
+// What a click on an entry does, tested in this order: an entry that is both a utility call and a
+// driver update runs the utility call.
+enum class EntryKind {
+  kNone,  // empty parameter: nothing to do
+  kUtilityCall,
+  kDriverUpdate,
+  kProgram,
+};
 
-// `utilityText`: the model's "UTILITY" value in the driver profile, empty when there is none (or
-// when the driver name or model identifier is empty). `updateName`: the update program's file name
-// in upper case, empty when the setup data names none.
-int EntryKindOf(std::u16string_view parameter, std::u16string_view utilityText,
-                std::u16string_view updateName);
+// `utilityEntry`: what the utility test (CUtyCall::IsUtyCallMenu) said of the parameter.
+// `updateName`: the update program's file name in upper case, empty when the setup data names
+// none.
+EntryKind EntryKindOf(std::u16string_view parameter, bool utilityEntry,
+                      std::u16string_view updateName);
 
 // A utility entry: the parameter contains the profile's "UTILITY" text (letter case counts).
 bool IsUtilityEntry(std::u16string_view parameter, std::u16string_view utilityText);

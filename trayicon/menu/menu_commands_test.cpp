@@ -5,35 +5,32 @@
 #include <string>
 
 #include "base/text_util.h"
+#include "test_text.h"
 
 namespace tq {
 namespace {
 
-std::string U8(std::u16string_view text) {
-  return ToUtf8(text);
-}
+using tqtest::U8;
 
-constexpr char16_t kUtility[] = u"TQUTIL.DLL /U";
 constexpr char16_t kUpdateName[] = u"TQDRVUPD.EXE";
 
 TEST(EntryKind, UtilityCallThenDriverUpdateThenProgram) {
   const struct {
     std::u16string parameter;
-    std::u16string utility;
+    bool utility;  // what the utility test said
     std::u16string updateName;
-    int kind;
+    EntryKind kind;
   } cases[] = {
-      {u"", kUtility, kUpdateName, kEntryNone},
-      {u"C:\\d\\TQUTIL.DLL /U2", kUtility, kUpdateName, kEntryUtilityCall},
+      {u"", true, kUpdateName, EntryKind::kNone},
+      {u"C:\\d\\TQUTIL.DLL /U2", true, kUpdateName, EntryKind::kUtilityCall},
       // Both tests hold: the utility call wins.
-      {u"C:\\d\\TQUTIL.DLL /U2 TQDRVUPD.EXE", kUtility, kUpdateName, kEntryUtilityCall},
-      {u"C:\\d\\tqutil.dll /U2", kUtility, kUpdateName, kEntryProgram},
-      {u"C:\\d\\TQUTIL.DLL /U2", u"", kUpdateName, kEntryProgram},
-      {u"%sTQDRVUPD.EXE /UPDATE", kUtility, kUpdateName, kEntryDriverUpdate},
+      {u"C:\\d\\TQUTIL.DLL /U2 TQDRVUPD.EXE", true, kUpdateName, EntryKind::kUtilityCall},
+      {u"C:\\d\\TQUTIL.DLL /U2", false, kUpdateName, EntryKind::kProgram},
+      {u"%sTQDRVUPD.EXE /UPDATE", false, kUpdateName, EntryKind::kDriverUpdate},
       // A click is case-sensitive on the parameter: lower case starts a program.
-      {u"%stqdrvupd.exe /UPDATE", kUtility, kUpdateName, kEntryProgram},
-      {u"%sTQDRVUPD.EXE /UPDATE", kUtility, u"", kEntryProgram},
-      {u"C:\\d\\TQCOMP.EXE /GUIDE", kUtility, kUpdateName, kEntryProgram},
+      {u"%stqdrvupd.exe /UPDATE", false, kUpdateName, EntryKind::kProgram},
+      {u"%sTQDRVUPD.EXE /UPDATE", false, u"", EntryKind::kProgram},
+      {u"C:\\d\\TQCOMP.EXE /GUIDE", false, kUpdateName, EntryKind::kProgram},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(U8(c.parameter));

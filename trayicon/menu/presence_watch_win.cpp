@@ -7,25 +7,16 @@
 
 #include "base/fixed_text.h"
 #include "base/log.h"
+#include "base/printer_key.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "driver/monitoring_targets_win.h"
-#include "menu/run_entry.h"
 #include "menu/run_key_win.h"
-
-namespace {
-
-bool OpenForUse(std::u16string_view printerName, tq::UniquePrinter& printer) {
-  std::u16string name(printerName);
-  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  return OpenPrinterW(tq::AsWide(name.data()), printer.Put(), &defaults) != FALSE;
-}
-
-}  // namespace
+#include "setupdata/printer_handle_win.h"
 
 bool PrinterOpens(std::u16string_view printerName) {
-  tq::UniquePrinter printer;
-  return OpenForUse(printerName, printer);
+  CPrinterHandle printer;
+  return printer.OpenAsGiven(printerName);
 }
 
 int IsPrinterMasked(std::u16string_view printerName) {
@@ -33,8 +24,8 @@ int IsPrinterMasked(std::u16string_view printerName) {
   if (printerName.empty()) {
     return 0;
   }
-  tq::UniquePrinter printer;
-  if (!OpenForUse(printerName, printer)) {
+  CPrinterHandle printer;
+  if (!printer.Open(printerName)) {
     return 1;
   }
   DWORD value = 0;
@@ -47,12 +38,11 @@ int IsPrinterMasked(std::u16string_view printerName) {
 
 void RemoveDeletedPrinter(std::u16string_view printerName, std::u16string_view portName) {
   LogWrite(u"Delete Reg HKCU\\run");
-  const std::u16string_view entry = tq::RunEntryName(printerName, portName);
-  const bool network = printerName.empty();
-  DelOldIconRegFile(entry);
-  DeleteRunValue(entry);
+  const tq::PrinterKey key = tq::PrinterKeyOf(printerName, portName);
+  DelOldIconRegFile(key.name);
+  DeleteRunValue(key.name);
   tq::Text260 keyPath;
-  if (FindTargetKey(entry, network, keyPath) == 0 && !keyPath.Empty()) {
+  if (FindTargetKey(key.name, key.network, keyPath) == kTargetFound && !keyPath.Empty()) {
     RegDeleteKeyW(HKEY_CURRENT_USER, tq::AsWide(keyPath.CStr()));
   }
 }

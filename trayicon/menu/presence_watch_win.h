@@ -7,7 +7,7 @@
 inline constexpr char16_t kMaskValueName[] = u"KVXSetting";
 
 // True when the spooler opens the printer for use. The name goes to the spooler unchanged, also
-// when it is empty.
+// when it is empty; a name holding a NUL opens nothing.
 bool PrinterOpens(std::u16string_view printerName);
 
 // 1 when the printer cannot be opened or its "KVXSetting" reads (as 4 bytes) as 1; else 0, also
@@ -15,7 +15,6 @@ bool PrinterOpens(std::u16string_view printerName);
 int IsPrinterMasked(std::u16string_view printerName);
 
 // Removes what would start or describe a printer that is gone: the command file of its Run value,
-// the Run value, and its monitoring-target key (a plain deletion: a key with subkeys stays). The
-// entry is the printer name, or the port name (and a network target) when the printer name is
-// empty. Every step runs whatever became of the others.
+// the Run value, and its monitoring-target key (a plain deletion: a key with subkeys stays), all
+// found by the printer's key (base/printer_key.h). Every step runs whatever became of the others.
 void RemoveDeletedPrinter(std::u16string_view printerName, std::u16string_view portName);

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "autostart_win.h"
 #include "base/fixed_text.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "driver/monitoring_targets_win.h"
 #include "kit_support_win.h"
-#include "menu/run_entry.h"
 
 namespace {
 
@@ -57,6 +57,8 @@ TEST_F(PresenceWatchTest, PrinterOpens) {
   EXPECT_TRUE(PrinterOpens(u"tq watch PRINTER"));
   EXPECT_FALSE(PrinterOpens(u"TQ Watch No Such Printer"));
   EXPECT_FALSE(PrinterOpens(u"LPT1:"));
+  // The spooler would stop at the NUL and open the printer named before it.
+  EXPECT_FALSE(PrinterOpens(std::u16string(kPrinter16) + u'\0' + u"Other"));
 }
 
 TEST_F(PresenceWatchTest, MaskedWhenKvxSettingReadsAsOne) {
@@ -88,28 +90,13 @@ TEST_F(PresenceWatchTest, MaskedWhenKvxSettingReadsAsOne) {
 // What a deleted printer leaves behind: a Run value, the command file it names, and a target key.
 class Registrations {
  public:
-  Registrations(const std::wstring& entry, bool network) : entry_(entry) {
-    wchar_t folder[MAX_PATH + 1] = {};
-    wchar_t path[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH + 1, folder);
-    GetTempFileNameW(folder, L"TQC", 0, path);
-    file_ = path;
-    const std::wstring data = L"\"C:\\TOLVA\\KVX3\\trayicon.exe\" /FU \"" + file_ + L"\"";
-    RegSetKeyValueW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), entry.c_str(), REG_SZ,
-                    data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-    made_ = CreateTargetKey(tq::AsU16(entry.c_str()), network, target_) == 0;
+  Registrations(const std::wstring& entry, bool network) : autostart_(entry) {
+    made_ = CreateTargetKey(tq::AsU16(entry.c_str()), network, target_) == kTargetCreated;
   }
-  ~Registrations() {
-    DeleteFileW(file_.c_str());
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), entry_.c_str());
-    RegDeleteTreeW(HKEY_CURRENT_USER, TargetW().c_str());
-  }
+  ~Registrations() { RegDeleteTreeW(HKEY_CURRENT_USER, TargetW().c_str()); }
   bool Made() const { return made_ && FileThere() && RunValueThere() && TargetThere(); }
-  bool FileThere() const { return GetFileAttributesW(file_.c_str()) != INVALID_FILE_ATTRIBUTES; }
-  bool RunValueThere() const {
-    return RegGetValueW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), entry_.c_str(), RRF_RT_ANY,
-                        nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-  }
+  bool FileThere() const { return autostart_.FileThere(); }
+  bool RunValueThere() const { return autostart_.RunValueThere(); }
   bool TargetThere() const {
     tq::UniqueKey key;
     return RegOpenKeyExW(HKEY_CURRENT_USER, TargetW().c_str(), 0, KEY_READ, key.Put()) ==
@@ -118,8 +105,7 @@ class Registrations {
   std::wstring TargetW() const { return tq::AsWide(target_.CStr()); }
 
  private:
-  std::wstring entry_;
-  std::wstring file_;
+  tqtest::Autostart autostart_;
   tq::Text260 target_;
   bool made_ = false;
 };

@@ -18,8 +18,4 @@ std::u16string_view CommandFileOfRunValue(std::u16string_view data) {
   return data.substr(open + 1, close - open - 1);
 }
 
-std::u16string_view RunEntryName(std::u16string_view printerName, std::u16string_view portName) {
-  return printerName.empty() ? portName : printerName;
-}
-
 }  // namespace tq

@@ -14,7 +14,4 @@ inline constexpr char16_t kRunKeyPath[] = u"software\\Microsoft\\Windows\\Curren
 // "/F" or either quote is missing.
 std::u16string_view CommandFileOfRunValue(std::u16string_view data);
 
-// The Run value's name for a printer: the printer name, else the port name.
-std::u16string_view RunEntryName(std::u16string_view printerName, std::u16string_view portName);
-
 }  // namespace tq

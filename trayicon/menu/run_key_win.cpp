@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "base/registry_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "driver/file_exists_win.h"
@@ -14,8 +15,6 @@ namespace {
 
 // DeleteStartupReg reads names and data of up to 255 characters and a terminator.
 constexpr DWORD kEnumCharacters = 256;
-// DelOldIconRegFile reads 260 bytes of data: 129 characters and the terminator.
-constexpr DWORD kEntryDataBytes = 260;
 
 bool OpenRunKey(tq::UniqueKey& key) {
   return RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), 0, KEY_ALL_ACCESS,
@@ -74,13 +73,7 @@ void DelOldIconRegFile(std::u16string_view entryName) {
                       nullptr) != ERROR_SUCCESS) {
     return;
   }
-  wchar_t data[kEntryDataBytes / sizeof(wchar_t)] = {};
-  DWORD dataSize = kEntryDataBytes;
-  std::u16string param;
-  if (RegQueryValueExW(key.Get(), tq::AsWide(entry), nullptr, nullptr,
-                       reinterpret_cast<BYTE*>(data), &dataSize) == ERROR_SUCCESS) {
-    param = TextOf(data, dataSize);
-  }
+  const std::u16string param = tq::ReadRegString(key.Get(), entry);
   LogWriteStr(u"csParam\n", param.c_str());
   const std::u16string path(tq::CommandFileOfRunValue(param));
   if (path.empty()) {

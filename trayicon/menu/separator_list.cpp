@@ -8,15 +8,15 @@
 
 namespace tq {
 
-int SeparatorList::Parse(std::u16string_view value) {
+SeparatorParse SeparatorList::Parse(std::u16string_view value) {
   ordinals_.fill(0);
   next_ = 0;
   fieldCount_ = 0;
   if (value.size() > Text260::kMaxLength) {
-    return kSeparatorsTooLong;
+    return SeparatorParse::kTooLong;
   }
   if (value.empty()) {
-    return kSeparatorsParsed;
+    return SeparatorParse::kParsed;
   }
   fieldCount_ = static_cast<std::size_t>(std::count(value.begin(), value.end(), u',')) + 1;
   std::size_t start = 0;
@@ -32,7 +32,7 @@ int SeparatorList::Parse(std::u16string_view value) {
     }
     start = comma + 1;
   }
-  return kSeparatorsParsed;
+  return SeparatorParse::kParsed;
 }
 
 bool SeparatorList::TakeSeparatorBefore(std::size_t itemsAdded) {

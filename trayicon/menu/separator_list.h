@@ -9,22 +9,26 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/menu_ids.h"
+
 namespace tq {
 
-// Results of SeparatorList::Parse.
-inline constexpr int kSeparatorsTooLong = 0;  // the menu build stops: no extra items at all
-inline constexpr int kSeparatorsParsed = 1;
+enum class SeparatorParse {
+  kTooLong,  // the menu build stops: no extra items at all
+  kParsed,
+};
 
 class SeparatorList {
  public:
-  static constexpr std::size_t kMaxOrdinals = 79;
+  // One ordinal for each extra item there can be.
+  static constexpr std::size_t kMaxOrdinals = kExMenuCount;
 
   // Splits the value at commas and reads each of the first 79 fields as a signed 32-bit decimal
   // number in the way of wcstol. A field without digits gives 0, and so does a number at either
   // limit of the range (an overflow). Fields keep their places whether or not they read; the
   // places after the last field are 0. A non-empty value of 260 characters or more does not fit
-  // the menu's text buffer: kSeparatorsTooLong, and the list is left empty.
-  int Parse(std::u16string_view value);
+  // the menu's text buffer: kTooLong, and the list is left empty.
+  SeparatorParse Parse(std::u16string_view value);
 
   // Asked before each item that is added, with the number of items added so far: true when the
   // next ordinal of the list is that number plus one, which then counts as used.

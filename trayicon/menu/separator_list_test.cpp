@@ -49,7 +49,7 @@ TEST(SeparatorList, PlacesSeparatorsByTheOrdinalsInTheOrderWritten) {
   for (const auto& c : cases) {
     SCOPED_TRACE(ToUtf8(c.value));
     SeparatorList list;
-    EXPECT_EQ(list.Parse(c.value), kSeparatorsParsed);
+    EXPECT_EQ(list.Parse(c.value), SeparatorParse::kParsed);
     EXPECT_EQ(Layout(list, c.items), c.layout);
   }
 }
@@ -60,12 +60,12 @@ TEST(SeparatorList, ReadsTheFirst79FieldsAndLeavesOverflowsZero) {
     value += ToDecimal(n) + u",";
   }
   SeparatorList list;
-  ASSERT_EQ(list.Parse(value), kSeparatorsParsed);
+  ASSERT_EQ(list.Parse(value), SeparatorParse::kParsed);
   EXPECT_EQ(list.Ordinals().front(), 1);
   EXPECT_EQ(list.Ordinals().back(), 79);
   EXPECT_EQ(Layout(list, 3), "|1|2|3");
 
-  ASSERT_EQ(list.Parse(u"5,99999999999,-99999999999,x,8"), kSeparatorsParsed);
+  ASSERT_EQ(list.Parse(u"5,99999999999,-99999999999,x,8"), SeparatorParse::kParsed);
   const std::array<std::int32_t, 6> expected = {5, 0, 0, 0, 8, 0};
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), list.Ordinals().begin()));
 }
@@ -73,10 +73,10 @@ TEST(SeparatorList, ReadsTheFirst79FieldsAndLeavesOverflowsZero) {
 TEST(SeparatorList, AValueThatDoesNotFitTheTextBufferPlacesNothing) {
   SeparatorList list;
   const std::u16string fits = u"1," + std::u16string(257, u'0');
-  EXPECT_EQ(list.Parse(fits), kSeparatorsParsed);
+  EXPECT_EQ(list.Parse(fits), SeparatorParse::kParsed);
   EXPECT_EQ(Layout(list, 2), "|12");
 
-  EXPECT_EQ(list.Parse(fits + u"0"), kSeparatorsTooLong);
+  EXPECT_EQ(list.Parse(fits + u"0"), SeparatorParse::kTooLong);
   EXPECT_EQ(Layout(list, 2), "12");
 }
 

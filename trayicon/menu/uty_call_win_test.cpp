@@ -18,12 +18,15 @@
 #include "base/text_util.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
-#include "driver/driver_test_support_win.h"
 #include "kit_record_win.h"
 #include "kit_support_win.h"
 #include "menu/uty_call_win.h"
+#include "test_driver_win.h"
+#include "test_text.h"
 
 namespace {
+
+using tqtest::U16;
 
 using Records = std::vector<std::vector<std::wstring>>;
 
@@ -31,10 +34,6 @@ using Records = std::vector<std::vector<std::wstring>>;
 constexpr size_t kCallFields = 7;
 // While this event exists and is not set, the module's functions wait.
 constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
-
-std::u16string U16(const std::wstring& text) {
-  return std::u16string(tq::AsU16View(text.c_str()));
-}
 
 std::u16string KitUtility() {
   return U16(tqtest::KitDir() + L"\\TQUTIL.DLL");

@@ -4,10 +4,9 @@
 
 #include "base/wide_text_win.h"
 
-bool CPrinterHandle::Open(std::u16string_view printerName) {
+bool CPrinterHandle::OpenAsGiven(std::u16string_view printerName) {
   handle_.Reset();
-  // A name with a NUL in it is refused: the spooler would stop there and open another printer.
-  if (printerName.empty() || printerName.find(u'\0') != std::u16string_view::npos) {
+  if (printerName.find(u'\0') != std::u16string_view::npos) {
     return false;
   }
   std::u16string name(printerName);

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "base/text_util.h"
-#include "setupdata/fake_spooler_test.h"
+#include "fake_spooler.h"
 #include "setupdata/setup_data.h"
+#include "test_text.h"
 
 namespace {
+
+using tqtest::U8;
 
 using tq::DriverInfo;
 
@@ -22,10 +25,6 @@ const tq::FixedSystemInfo kNoVersion({}, u"C:\\windows\\system32", /*versionAnsw
 constexpr std::u16string_view kNtSection = tq::kDataFileSection;
 
 using tq::FakeSpooler;
-
-std::string U8(std::u16string_view text) {
-  return tq::ToUtf8(text);
-}
 
 // Where the printer way finds the directory, the data file and the setup-data file, for the forms
 // the spooler may report the driver and data file in.

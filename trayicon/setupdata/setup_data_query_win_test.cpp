@@ -17,8 +17,12 @@
 #include "setupdata/setup_data.h"
 #include "setupdata/setup_data_query.h"
 #include "setupdata/spooler_driver_info_win.h"
+#include "test_text.h"
 
 namespace {
+
+using tqtest::U8;
+using tqtest::W;
 
 constexpr char16_t kSampleDriver[] = u"TOLVA KX Sample Driver";
 constexpr char16_t kSamplePrinter[] = u"KX Query Printer";
@@ -35,14 +39,6 @@ constexpr char kTestDataFile[] =
     "\r\n"
     "[TOLVA KX Query Test Driver]\r\n"
     "52=TQKXQTS9.INF,TQKXDRV.DLL\r\n";
-
-std::string U8(std::u16string_view text) {
-  return tq::ToUtf8(text);
-}
-
-std::wstring W(std::u16string_view text) {
-  return std::wstring(tq::AsWide(std::u16string(text).c_str()));
-}
 
 void WriteFile(const std::u16string& path, const std::string& bytes) {
   std::ofstream out(tq::AsWide(path.c_str()), std::ios::binary | std::ios::trunc);

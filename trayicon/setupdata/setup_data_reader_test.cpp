@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/scratch_file_test.h"
+#include "scratch_file_fixture.h"
 
 #include <filesystem>
 #include <fstream>

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/scratch_file_test.h"
 #include "base/text_util.h"
-#include "setupdata/fake_spooler_test.h"
-#include "setupdata/menu_build_questions.h"
+#include "fake_spooler.h"
+#include "menu_build_questions.h"
+#include "scratch_file_fixture.h"
 #include "setupdata/setup_data_query.h"
 
 namespace tq {

@@ -9,8 +9,9 @@
 
 #include "base/system_info_win.h"
 #include "base/text_util.h"
+#include "counting_sources.h"
 #include "kit_support_win.h"
-#include "setupdata/menu_build_questions.h"
+#include "menu_build_questions.h"
 #include "setupdata/setup_data_query.h"
 #include "setupdata/setup_data_snapshot.h"
 #include "setupdata/spooler_driver_info_win.h"
@@ -19,24 +20,6 @@ namespace {
 
 constexpr char16_t kSampleDriver[] = u"TOLVA KX Sample Driver";
 constexpr char16_t kPrinter[] = u"KX Snapshot Printer";
-
-// The real spooler, with its requests counted.
-class CountingSpooler : public tq::DriverInfoSource {
- public:
-  bool GetPrinterDriverInfo(std::u16string_view printerName, tq::DriverInfo& info) const override {
-    ++requests;
-    return tq::SpoolerDriverInfo().GetPrinterDriverInfo(printerName, info);
-  }
-  bool EnumDriverInfo(std::vector<tq::DriverInfo>& drivers) const override {
-    ++requests;
-    return tq::SpoolerDriverInfo().EnumDriverInfo(drivers);
-  }
-  std::u16string ReadDataFileValue(std::u16string_view file, std::u16string_view section,
-                                   std::u16string_view key) const override {
-    return tq::SpoolerDriverInfo().ReadDataFileValue(file, section, key);
-  }
-  mutable int requests = 0;
-};
 
 class SetupDataSnapshotTest : public ::testing::Test {
  protected:
@@ -55,7 +38,7 @@ TEST_F(SetupDataSnapshotTest, AnswersTheMenuBuildsQuestionsAsSeparateQuestions) 
   for (const bool byPrinter : {true, false}) {
     SCOPED_TRACE(byPrinter ? "printer way" : "driver way");
     const std::u16string name = byPrinter ? kPrinter : kSampleDriver;
-    CountingSpooler spooler;
+    tqtest::CountingSpooler spooler(tq::SpoolerDriverInfo());
     const tq::SetupDataSnapshot snapshot(tq::CurrentSystemInfo(), spooler);
     int answered = 0;
     for (const tq::SetupDataAsk& ask : asks) {

@@ -47,6 +47,32 @@ bool DecodeInstanceTable(const std::uint8_t* bytes, std::size_t size, InstanceTa
   return true;
 }
 
+const TableRecord* RecordOf(const InstanceTable& table, const std::wstring& name) {
+  for (const TableRecord& record : table.records) {
+    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, record.name.c_str(), -1, name.c_str(),
+                       -1) == CSTR_EQUAL) {
+      return &record;
+    }
+  }
+  return nullptr;
+}
+
+TableHolder::TableHolder(const std::wstring& name)
+    : mapping_(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                  static_cast<DWORD>(kTableRecords * kTableRecordBytes),
+                                  name.c_str())) {
+  if (!mapping_ || GetLastError() == ERROR_ALREADY_EXISTS) {
+    return;
+  }
+  tq::UniqueMappingView view(
+      MapViewOfFile(mapping_.Get(), FILE_MAP_WRITE, 0, 0, kTableRecordBytes));
+  if (!view) {
+    mapping_.Reset();
+    return;
+  }
+  static_cast<std::uint8_t*>(view.Get())[0] = static_cast<std::uint8_t>(kEndMark);
+}
+
 bool ReadInstanceTable(const std::wstring& name, InstanceTable& table, DWORD* error) {
   table = {};
   constexpr std::size_t kBytes = kTableRecords * kTableRecordBytes;

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/unique_handle_win.h"
+
 namespace tqe2e {
 
 inline constexpr int kTableRecords = 500;
 inline constexpr std::size_t kTableRecordBytes = 1066;
-inline constexpr wchar_t kDefaultTableName[] = L"KvxV5MapFile_Ink";
 
 struct TableRecord {
   int index = 0;
@@ -35,5 +36,21 @@ bool DecodeInstanceTable(const std::uint8_t* bytes, std::size_t size, InstanceTa
 // Opens the named table read-only and decodes it; false with the system's error code in ERROR
 // when it does not exist or cannot be viewed.
 bool ReadInstanceTable(const std::wstring& name, InstanceTable& table, DWORD* error = nullptr);
+
+// The record of NAME in TABLE, the names compared as the system compares them (ignoring case), or
+// null.
+const TableRecord* RecordOf(const InstanceTable& table, const std::wstring& name);
+
+// Keeps the table NAME in existence, as the printer software's other programs do while they run,
+// so that what an instance left in it is there for the next one. Made here, it gets its end mark
+// in record 0 as every creator of the table writes it; a table that exists is left as it is.
+class TableHolder {
+ public:
+  explicit TableHolder(const std::wstring& name);
+  explicit operator bool() const { return static_cast<bool>(mapping_); }
+
+ private:
+  tq::UniqueKernelHandle mapping_;
+};
 
 }  // namespace tqe2e

@@ -88,6 +88,44 @@ TEST_F(TableFixture, WithoutAnEndMarkEveryRecordIsRead) {
   EXPECT_EQ(table.records.back().name, std::wstring(519, L'n'));
 }
 
+TEST_F(TableFixture, RecordsAreFoundByNameIgnoringCase) {
+  Create(L"TQ_E2E_Table_Names");
+  SetName(0, u"KX Printer \u00C4");
+  SetName(1, u"LPT1:");
+  SetEndMark(2);
+  InstanceTable table;
+  ASSERT_TRUE(ReadInstanceTable(L"TQ_E2E_Table_Names", table));
+  EXPECT_EQ(RecordOf(table, L"kx printer \u00E4"), &table.records[0]);
+  EXPECT_EQ(RecordOf(table, L"LPT1:"), &table.records[1]);
+  EXPECT_EQ(RecordOf(table, L"KX Printer"), nullptr);
+}
+
+TEST_F(TableFixture, AHolderMakesATableWithItsEndMarkAndLeavesOneThatExists) {
+  {
+    TableHolder holder(L"TQ_E2E_Table_Held");
+    ASSERT_TRUE(holder);
+    InstanceTable table;
+    ASSERT_TRUE(ReadInstanceTable(L"TQ_E2E_Table_Held", table));
+    EXPECT_EQ(table.endMark, 0);
+  }
+  InstanceTable gone;
+  EXPECT_FALSE(ReadInstanceTable(L"TQ_E2E_Table_Held", gone)) << "the last holder took it along";
+
+  Create(L"TQ_E2E_Table_Kept");
+  SetName(0, u"Kept");
+  SetEndMark(1);
+  TableHolder holder(L"TQ_E2E_Table_Kept");
+  ASSERT_TRUE(holder);
+  // Only the holder keeps it now.
+  view_.Reset();
+  mapping_.Reset();
+  InstanceTable table;
+  ASSERT_TRUE(ReadInstanceTable(L"TQ_E2E_Table_Kept", table));
+  EXPECT_EQ(table.endMark, 1);
+  ASSERT_EQ(table.records.size(), 1u);
+  EXPECT_EQ(table.records[0].name, L"Kept");
+}
+
 TEST_F(TableFixture, AMissingOrShortTableCannotBeRead) {
   InstanceTable table;
   DWORD error = 0;

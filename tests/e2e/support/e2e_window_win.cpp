@@ -256,6 +256,21 @@ HWND WaitForTopLevelWindow(const wchar_t* className, const wchar_t* title, DWORD
   return PollForWindow(timeoutMs, [&] { return FindTopLevel(className, title, processId, false); });
 }
 
+HWND WaitUntilRunning(const Process& process, const wchar_t* className, const wchar_t* title,
+                      DWORD timeoutMs, const std::function<bool(HWND)>& running) {
+  HWND window = nullptr;
+  bool ready = false;
+  PollUntil(timeoutMs, [&] {
+    if (!process.Running()) {
+      return true;
+    }
+    window = FindTopLevel(className, title, process.Id(), false);
+    ready = window != nullptr && running(window);
+    return ready;
+  });
+  return ready ? window : nullptr;
+}
+
 bool WaitForMessageBox(DWORD processId, DWORD timeoutMs, MessageBoxText& box) {
   box = {};
   box.window =

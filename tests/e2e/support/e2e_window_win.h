@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "e2e_process_win.h"
 
 namespace tqe2e {
 
@@ -18,6 +21,12 @@ std::vector<HWND> TopLevelWindows(const wchar_t* className, const wchar_t* title
 // TITLE (nullptr: any) that belongs to PROCESS_ID (0: any process). The window, or nullptr.
 HWND WaitForTopLevelWindow(const wchar_t* className, const wchar_t* title, DWORD processId,
                            DWORD timeoutMs);
+
+// Waits up to TIMEOUT_MS until PROCESS has a top-level window of CLASS_NAME and TITLE of which
+// RUNNING says that the program runs; that window, or nullptr when the time ran out or the program
+// ended first.
+HWND WaitUntilRunning(const Process& process, const wchar_t* className, const wchar_t* title,
+                      DWORD timeoutMs, const std::function<bool(HWND)>& running);
 
 struct MessageBoxText {
   HWND window = nullptr;

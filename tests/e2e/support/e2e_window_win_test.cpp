@@ -54,6 +54,34 @@ TEST(E2EWindow, FindsATopLevelWindowByClassTitleAndProcess) {
   EXPECT_NE(std::find(both.begin(), both.end(), other), both.end());
 }
 
+// A program runs once its window is there and the caller's test of it holds; a program that ends,
+// or never gets there, does not.
+TEST(E2EWindow, WaitsUntilAProgramRuns) {
+  Process process = StartProcess(TargetCommand(L"window E2ERunningClass \"E2E Running\""));
+  ASSERT_TRUE(process);
+  int asked = 0;
+  const HWND window = WaitUntilRunning(process, L"E2ERunningClass", L"E2E Running", kWaitMs,
+                                       [&](HWND) { return ++asked == 3; });
+  EXPECT_EQ(window, WaitForTopLevelWindow(L"E2ERunningClass", nullptr, process.Id(), 0));
+  EXPECT_NE(window, nullptr);
+  EXPECT_EQ(asked, 3);
+
+  EXPECT_EQ(WaitUntilRunning(process, L"E2ERunningClass", L"E2E Running", 300,
+                             [](HWND) { return false; }),
+            nullptr);
+  EXPECT_EQ(WaitUntilRunning(process, L"E2ERunningClass", L"Another Title", 300,
+                             [](HWND) { return true; }),
+            nullptr);
+
+  // An ended program is given up on at once.
+  Process ended = StartProcess(TargetCommand(L"exit 0"));
+  ASSERT_TRUE(ended);
+  ASSERT_TRUE(ended.WaitForExit(kWaitMs));
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(WaitUntilRunning(ended, nullptr, nullptr, kWaitMs, [](HWND) { return true; }), nullptr);
+  EXPECT_LT(GetTickCount64() - start, kWaitMs / 2);
+}
+
 TEST(E2EWindow, ReadsAMessageBoxAndClosesItWithOk) {
   Process process =
       StartProcess(TargetCommand(L"messagebox \"Unable to open the window.\" \"E2E Caption\""));

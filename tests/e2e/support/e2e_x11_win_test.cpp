@@ -10,13 +10,12 @@
 #include "e2e_process_win.h"
 #include "e2e_target_win.h"
 #include "e2e_window_win.h"
+#include "test_text.h"
 
 namespace tqe2e {
 namespace {
 
-std::string Narrow(const std::wstring& text) {
-  return std::string(text.begin(), text.end());
-}
+using tqtest::Narrow;
 
 std::wstring TempPath(const wchar_t* name) {
   return std::wstring(tq::AsWide(tq::TempFolder())) + name;

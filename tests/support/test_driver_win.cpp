@@ -1,7 +1,7 @@
 #include <windows.h>
 #include <winspool.h>
 
-#include "driver/driver_test_support_win.h"
+#include "test_driver_win.h"
 
 #include <memory>
 #include <vector>

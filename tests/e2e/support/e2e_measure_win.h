@@ -1,14 +1,14 @@
-// What a soak run counts of another process under Wine: its kernel handles, GDI objects and
-// windows. Wine answers GetGuiResources and GetProcessHandleCount with nothing, so each count comes
-// from a place that does know it: the wineserver's handle list, the process's own GDI handle table
-// and the server's window list.
+// What the soak and the reliability tests count of another process under Wine: its kernel handles,
+// GDI objects and windows. Wine answers GetGuiResources and GetProcessHandleCount with nothing, so
+// each count comes from a place that does know it: the wineserver's handle list, the process's own
+// GDI handle table and the server's window list.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-namespace tqsoak {
+namespace tqe2e {
 
 inline constexpr long kNotMeasured = -1;
 
@@ -40,4 +40,4 @@ bool SampleProcess(DWORD processId, ResourceSample& sample, std::wstring& error)
 bool SampleSettled(DWORD processId, int reads, DWORD intervalMs, ResourceSample& sample,
                    std::wstring& error);
 
-}  // namespace tqsoak
+}  // namespace tqe2e

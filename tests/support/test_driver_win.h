@@ -1,4 +1,5 @@
-// Test helpers for the driver lookups: a printer driver of the tests' own, registered with the
+// The Windows tests' drivers and files: the running system's lookups wired as the program wires
+// them, and a printer driver of the tests' own, registered with the
 // spooler from files the tests write, so that its setup-data file can say whatever a case needs.
 // The setup-data file is read anew for every question, so one registered driver serves every case:
 // a case rewrites the file and the folders it names.

@@ -1,5 +1,5 @@
-// What the frame's command tests read back of the kit: the record lines its stand-in programs and
-// utility module append, waited for with a time-out.
+// What the tests read back of the kit: the record lines its stand-in programs and utility module
+// append, waited for with a time-out.
 #pragma once
 
 #include <windows.h>
@@ -9,7 +9,7 @@
 
 #include "kit_record_win.h"
 
-namespace frametest {
+namespace tqtest {
 
 using Record = std::vector<std::wstring>;
 
@@ -60,4 +60,4 @@ inline std::string Utf16FileBytes(const std::wstring& text) {
   return bytes;
 }
 
-}  // namespace frametest
+}  // namespace tqtest

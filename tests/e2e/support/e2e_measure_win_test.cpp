@@ -1,7 +1,7 @@
-// The soak's counts against soak_leaker.exe: a leak of one handle, GDI object or window per message
-// shows as that growth in its own count and in no other, also as the least of several reads, and
-// made-and-freed objects show none.
-#include "process_measure_win.h"
+// The counts of another process against e2e_leaker.exe: a leak of one handle, GDI object or window
+// per message shows as that growth in its own count and in no other, also as the least of several
+// reads, and made-and-freed objects show none.
+#include "e2e_measure_win.h"
 
 #include <windows.h>
 
@@ -9,11 +9,11 @@
 
 #include <string>
 
+#include "e2e_leaker_win.h"
 #include "e2e_process_win.h"
 #include "e2e_window_win.h"
-#include "soak_leaker_win.h"
 
-namespace tqsoak {
+namespace tqe2e {
 namespace {
 
 constexpr int kMessages = 7;
@@ -24,7 +24,7 @@ std::wstring LeakerExe() {
   wchar_t own[MAX_PATH] = {};
   const DWORD length = GetModuleFileNameW(nullptr, own, MAX_PATH);
   std::wstring path(own, length);
-  return path.substr(0, path.find_last_of(L'\\') + 1) + L"soak_leaker.exe";
+  return path.substr(0, path.find_last_of(L'\\') + 1) + L"e2e_leaker.exe";
 }
 
 bool Send(HWND window, UINT message) {
@@ -50,11 +50,11 @@ TEST(ProcessMeasure, EachLeakShowsInItsOwnCountOnly) {
   };
   for (const LeakCase& leak : cases) {
     SCOPED_TRACE(leak.name);
-    tqe2e::Process leaker = tqe2e::StartProcess(L"\"" + LeakerExe() + L"\"");
+    Process leaker = StartProcess(L"\"" + LeakerExe() + L"\"");
     ASSERT_TRUE(leaker);
     // A generous time-out: a start can take seconds while other Wine sessions keep the machine
     // busy.
-    const HWND window = tqe2e::WaitForTopLevelWindow(kLeakerClass, nullptr, leaker.Id(), 60000);
+    const HWND window = WaitForTopLevelWindow(kLeakerClass, nullptr, leaker.Id(), 60000);
     ASSERT_NE(window, nullptr);
     // Whatever the first use of each kind makes once is there before the first count.
     ASSERT_TRUE(Send(window, kMakeAndFree));
@@ -78,11 +78,11 @@ TEST(ProcessMeasure, EachLeakShowsInItsOwnCountOnly) {
 }
 
 TEST(ProcessMeasure, ProcessThatIsGoneCannotBeSampled) {
-  tqe2e::Process leaker = tqe2e::StartProcess(L"\"" + LeakerExe() + L"\"");
+  Process leaker = StartProcess(L"\"" + LeakerExe() + L"\"");
   ASSERT_TRUE(leaker);
   const DWORD id = leaker.Id();
   ASSERT_TRUE(leaker.Kill());
-  leaker = tqe2e::Process();
+  leaker = Process();
   ResourceSample sample;
   std::wstring error;
   EXPECT_FALSE(SampleProcess(id, sample, error));
@@ -90,4 +90,4 @@ TEST(ProcessMeasure, ProcessThatIsGoneCannotBeSampled) {
 }
 
 }  // namespace
-}  // namespace tqsoak
+}  // namespace tqe2e

@@ -2,20 +2,20 @@
 // kernel handle, GDI object or window and keeps it (a leak), or makes one of each and frees them.
 #include <windows.h>
 
-#include "soak_leaker_win.h"
+#include "e2e_leaker_win.h"
 
 namespace {
 
 LRESULT CALLBACK LeakerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case tqsoak::kLeakHandle:
+    case tqe2e::kLeakHandle:
       return CreateEventW(nullptr, TRUE, FALSE, nullptr) != nullptr;
-    case tqsoak::kLeakGdiObject:
+    case tqe2e::kLeakGdiObject:
       return CreateSolidBrush(RGB(1, 2, 3)) != nullptr;
-    case tqsoak::kLeakWindow:
+    case tqe2e::kLeakWindow:
       return CreateWindowExW(0, L"STATIC", L"leak", WS_CHILD, 0, 0, 1, 1, window, nullptr, nullptr,
                              nullptr) != nullptr;
-    case tqsoak::kMakeAndFree: {
+    case tqe2e::kMakeAndFree: {
       const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
       const HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
       const HWND child = CreateWindowExW(0, L"STATIC", L"kept", WS_CHILD, 0, 0, 1, 1, window,
@@ -46,9 +46,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   WNDCLASSW windowClass = {};
   windowClass.lpfnWndProc = LeakerProc;
   windowClass.hInstance = instance;
-  windowClass.lpszClassName = tqsoak::kLeakerClass;
+  windowClass.lpszClassName = tqe2e::kLeakerClass;
   if (RegisterClassW(&windowClass) == 0 ||
-      CreateWindowExW(0, tqsoak::kLeakerClass, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+      CreateWindowExW(0, tqe2e::kLeakerClass, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
                       instance, nullptr) == nullptr) {
     return 1;
   }

@@ -1,4 +1,4 @@
-#include "process_measure_win.h"
+#include "e2e_measure_win.h"
 
 #include <winternl.h>
 
@@ -7,7 +7,7 @@
 
 #include "base/unique_handle_win.h"
 
-namespace tqsoak {
+namespace tqe2e {
 
 namespace {
 
@@ -190,4 +190,4 @@ bool SampleSettled(DWORD processId, int reads, DWORD intervalMs, ResourceSample&
   return true;
 }
 
-}  // namespace tqsoak
+}  // namespace tqe2e

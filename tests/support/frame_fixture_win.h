@@ -16,17 +16,14 @@
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
-#include "driver/driver_test_support_win.h"
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
 #include "kit_support_win.h"
 #include "setupdata/spooler_driver_info_win.h"
+#include "test_driver_win.h"
+#include "test_text.h"
 
-namespace frametest {
-
-inline std::wstring W(std::u16string_view text) {
-  return std::wstring(text.begin(), text.end());
-}
+namespace tqtest {
 
 // Collects the log's lines (without their line end) while it lives.
 class LogCapture final : public tq::LogSink {
@@ -55,13 +52,12 @@ class LogCapture final : public tq::LogSink {
 inline std::unique_ptr<CMainFrame> MakeFrame(
     std::u16string_view printer, std::u16string_view port, std::u16string_view model = u"KX-1000",
     std::u16string_view driver = u"TOLVA KX Sample Driver") {
-  auto frame = std::make_unique<CMainFrame>(FrameServices{
-      tqtest::RealProfileSources(), nullptr, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});
-  EXPECT_EQ(frame->Create(kFrameClassName, kFrameTitle, kFrameStyle, GetModuleHandleW(nullptr)), 1);
-  EXPECT_TRUE(frame->m_szPrinterName.Assign(printer));
-  EXPECT_TRUE(frame->m_szPortName.Assign(port));
-  EXPECT_TRUE(frame->m_szModelID.Assign(model));
-  EXPECT_TRUE(frame->m_szDriverName.Assign(driver));
+  auto frame = std::make_unique<CMainFrame>(tq::FrameServices{
+      RealProfileSources(), nullptr, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});
+  EXPECT_EQ(frame->Create(tq::kFrameClassName, tq::kFrameTitle, tq::kFrameStyle,
+                          GetModuleHandleW(nullptr)),
+            1);
+  EXPECT_EQ(frame->SetPrinter(printer, port, model, driver), 1);
   return frame;
 }
 
@@ -114,23 +110,23 @@ class BoxCloser {
 // The sample driver and its printers for a test program; the monitoring targets, Run values and
 // tray settings the frames made are removed afterwards.
 inline void InstallKitPrinters(const std::vector<std::wstring>& printers) {
-  ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
+  ASSERT_TRUE(RunKitInstall(L"driver"));
   for (const std::wstring& printer : printers) {
-    ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + printer + L"\" LPT1: KX-1000"));
+    ASSERT_TRUE(RunKitInstall(L"printer \"" + printer + L"\" LPT1: KX-1000"));
   }
 }
 
 inline void RemoveKitPrinters(const std::vector<std::wstring>& printers) {
   for (const std::wstring& printer : printers) {
-    tqtest::RunKitInstall(L"remove \"" + printer + L"\"");
+    RunKitInstall(L"remove \"" + printer + L"\"");
   }
   RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TOLVA\\KVX3\\KVXData");
 }
 
 // A value of the printer's monitoring-target key.
-inline bool SetTargetNumber(const tq::Text260& targetKey, const wchar_t* name, DWORD value) {
-  return RegSetKeyValueW(HKEY_CURRENT_USER, tq::AsWide(targetKey.CStr()), name, REG_DWORD, &value,
+inline bool SetTargetNumber(std::u16string_view targetKey, const wchar_t* name, DWORD value) {
+  return RegSetKeyValueW(HKEY_CURRENT_USER, W(targetKey).c_str(), name, REG_DWORD, &value,
                          sizeof value) == ERROR_SUCCESS;
 }
 
-}  // namespace frametest
+}  // namespace tqtest

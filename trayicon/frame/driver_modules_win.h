@@ -1,0 +1,34 @@
+// The driver's resource module and the module its pictures come from, held while the frame starts
+// up: the menu, its texts, the icons and the entries' pictures are taken from them, and all of
+// those stay valid once both are freed.
+#pragma once
+
+#include <windows.h>
+
+#include <string_view>
+
+#include "base/unique_handle_win.h"
+
+namespace tq {
+
+class DriverModules {
+ public:
+  // Loads the resource module; false when it does not load.
+  bool LoadResources(std::u16string_view path);
+  // Loads the bitmap module of PATH; without one that loads, the resource module supplies the
+  // pictures.
+  void LoadBitmaps(std::u16string_view path);
+  // Frees the resource module, then the bitmap module.
+  void Release();
+
+  HMODULE Resources() const { return m_hResDll.Get(); }
+  // The bitmap module when it loaded, else the resource module.
+  HMODULE Pictures() const { return m_hBmpDll ? m_hBmpDll.Get() : m_hResDll.Get(); }
+
+ private:
+  UniqueModule m_hResDll;
+  // Held only when the bitmap module is a module of its own.
+  UniqueModule m_hBmpDll;
+};
+
+}  // namespace tq

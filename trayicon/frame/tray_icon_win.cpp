@@ -1,0 +1,54 @@
+#include "frame/tray_icon_win.h"
+
+#include <algorithm>
+
+#include "base/fixed_text.h"
+#include "base/wide_text_win.h"
+
+namespace tq {
+
+static_assert(sizeof(NOTIFYICONDATAW) >= TrayIconRecord::kRecordSize, "the shell reads 968 bytes");
+
+bool TrayIconRecord::SetTip(std::u16string_view text) {
+  FixedText<kTipCapacity> tip;
+  if (!tip.Assign(text)) {
+    return false;
+  }
+  std::copy_n(tip.CStr(), tip.Length() + 1, AsU16(m_nid.szTip));
+  return true;
+}
+
+bool TrayIconRecord::Add(HWND window, UINT callbackMessage, HMODULE module, int slot) {
+  m_nid.uID = 0;
+  m_nid.cbSize = kRecordSize;
+  m_nid.hWnd = window;
+  m_nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  m_nid.uCallbackMessage = callbackMessage;
+  for (int i = 0; i < kTrayIconCount; ++i) {
+    m_hIcon[i].Reset(
+        static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kTrayIconFirstId + i), IMAGE_ICON,
+                                      kIconSize, kIconSize, LR_DEFAULTCOLOR)));
+  }
+  m_nid.hIcon = m_hIcon[slot].Get();
+  return Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE;
+}
+
+void TrayIconRecord::ChangePicture(int slot) {
+  m_nid.hIcon = m_hIcon[slot].Get();
+  Shell_NotifyIconW(NIM_MODIFY, &m_nid);
+}
+
+void TrayIconRecord::AddAgain() {
+  if (Added()) {
+    Shell_NotifyIconW(NIM_ADD, &m_nid);
+  }
+}
+
+void TrayIconRecord::Delete() {
+  if (Added()) {
+    Shell_NotifyIconW(NIM_DELETE, &m_nid);
+    m_nid.hWnd = nullptr;
+  }
+}
+
+}  // namespace tq

@@ -1,0 +1,51 @@
+// The frame's icon in the notification area: the record the shell receives and the three
+// pictures it shows, in one owner. The record names the frame's window from the moment the icon
+// is added until it is deleted.
+#pragma once
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstddef>
+#include <string_view>
+
+#include "base/unique_handle_win.h"
+#include "frame/tray_rules.h"
+
+namespace tq {
+
+class TrayIconRecord {
+ public:
+  // The record as the shell receives it: the layout up to the item's GUID, without the balloon
+  // icon.
+  static constexpr DWORD kRecordSize = 968;
+  // The tooltip: 127 characters and the terminator.
+  static constexpr std::size_t kTipCapacity = 128;
+  static constexpr int kIconSize = 16;
+
+  TrayIconRecord() = default;
+  TrayIconRecord(const TrayIconRecord&) = delete;
+  TrayIconRecord& operator=(const TrayIconRecord&) = delete;
+
+  // The tooltip; false, and the tooltip as it was, when TEXT does not fit.
+  bool SetTip(std::u16string_view text);
+  // Loads the three icons of MODULE (16 by 16) and adds the icon for WINDOW, its callback message
+  // CALLBACK_MESSAGE, showing the icon of SLOT; true when the shell took it.
+  bool Add(HWND window, UINT callbackMessage, HMODULE module, int slot);
+  // Shows the icon of SLOT; the shell's answer does not count.
+  void ChangePicture(int slot);
+  // Gives an icon that was added to the shell again, with its picture and tooltip.
+  void AddAgain();
+  // Takes an icon that was added out of the notification area.
+  void Delete();
+
+  bool Added() const { return m_nid.hWnd != nullptr; }
+  const NOTIFYICONDATAW& Record() const { return m_nid; }
+  HICON Icon(int slot) const { return m_hIcon[slot].Get(); }
+
+ private:
+  NOTIFYICONDATAW m_nid = {};
+  UniqueIcon m_hIcon[kTrayIconCount];
+};
+
+}  // namespace tq
