@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/scratch_file_test.h"
+#include "scratch_file_fixture.h"
 
 #include <algorithm>
 #include <filesystem>

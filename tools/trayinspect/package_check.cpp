@@ -697,7 +697,7 @@ void Checker::CheckEntry(unsigned id, const std::u16string& parameter, bool& sho
 void Checker::CheckSeparators(const std::u16string& value, std::size_t shown) {
   const std::size_t line = LineOf(menuKey_.View(), tq::kSeparatorsValue);
   tq::SeparatorList list;
-  if (list.Parse(value) == tq::kSeparatorsTooLong) {
+  if (list.Parse(value) == tq::SeparatorParse::kTooLong) {
     findings_.Error(Sd(), line,
                     "\"Separators\" is 260 characters or more: the tray adds no extra entries at "
                     "all");

@@ -82,7 +82,7 @@ TEST(SeparatorList, AValueThatDoesNotFitTheTextBufferPlacesNothing) {
 
 TEST(SeparatorList, TellsHowManyOrdinalsWereUsedOfHowManyFields) {
   SeparatorList list;
-  ASSERT_EQ(list.Parse(u"2,9,3"), kSeparatorsParsed);
+  ASSERT_EQ(list.Parse(u"2,9,3"), SeparatorParse::kParsed);
   EXPECT_EQ(list.FieldCount(), 3u);
   EXPECT_EQ(Layout(list, 4), "1|234");
   EXPECT_EQ(list.Used(), 1u) << "9 waits for a ninth item and blocks the 3";
@@ -91,9 +91,9 @@ TEST(SeparatorList, TellsHowManyOrdinalsWereUsedOfHowManyFields) {
   for (int n = 1; n <= 81; ++n) {
     many += ToDecimal(n) + (n < 81 ? u"," : u"");
   }
-  ASSERT_EQ(list.Parse(many), kSeparatorsParsed);
+  ASSERT_EQ(list.Parse(many), SeparatorParse::kParsed);
   EXPECT_EQ(list.FieldCount(), 81u);
-  ASSERT_EQ(list.Parse(u""), kSeparatorsParsed);
+  ASSERT_EQ(list.Parse(u""), SeparatorParse::kParsed);
   EXPECT_EQ(list.FieldCount(), 0u);
 }
 
