@@ -2,7 +2,9 @@
 // (words separated by blanks, a text last), so that a shell script can read it.
 //
 //   demoprobe icons                   the notification area: "tray L T R B", "icons N", then
-//                                     "icon L T R B" per icon from left to right
+//                                     "icon L T R B" per icon from left to right; in the taskbar
+//                                     of Wine's shell desktop, else in Wine's own tray window
+//   demoprobe tooltip TIMEOUT_MS      waits for a shown tooltip: "tooltip L T R B TEXT"
 //   demoprobe instances               "instance PID NAME" per running instance in the shared table
 //   demoprobe menu TIMEOUT_MS         waits for a shown popup menu and reads it: "menu PID",
 //                                     "popup L T R B", "item ID KIND L T R B TEXT" per item
@@ -13,6 +15,8 @@
 // Places are screen coordinates. Exit 0 on success; 1 with one line on stderr when what was
 // waited for did not come or cannot be read; 2 for a bad command line.
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +33,10 @@
 namespace {
 
 constexpr wchar_t kTrayTitle[] = L"Wine System Tray";
+constexpr wchar_t kTaskbarClass[] = L"Shell_TrayWnd";
+constexpr wchar_t kTooltipClass[] = L"tooltips_class32";
+// Wine's taskbar draws each icon in a square of the small icon's size plus this border all round.
+constexpr int kTaskbarIconBorder = 2;
 constexpr DWORD kPollMs = 100;
 
 std::string Utf8(const std::wstring& text) {
@@ -50,8 +58,8 @@ int Fail(const std::wstring& message) {
 
 int Usage() {
   std::fprintf(stderr,
-               "demoprobe: usage: icons | instances | menu TIMEOUT_MS | window PREFIX "
-               "TIMEOUT_MS\n");
+               "demoprobe: usage: icons | instances | tooltip TIMEOUT_MS | menu TIMEOUT_MS | "
+               "window PREFIX TIMEOUT_MS\n");
   return 2;
 }
 
@@ -83,15 +91,13 @@ BOOL CALLBACK CollectVisibleChild(HWND window, LPARAM found) {
   return TRUE;
 }
 
-// Wine's notification area shows each icon in a child window of its own.
-int Icons() {
-  HWND tray = FindWindowW(nullptr, kTrayTitle);
-  if (tray == nullptr || !IsWindowVisible(tray)) {
-    std::printf("icons 0\n");
-    return 0;
-  }
-  RECT trayPlace = {};
-  GetWindowRect(tray, &trayPlace);
+bool IsClass(HWND window, const wchar_t* name) {
+  wchar_t className[64] = {};
+  return GetClassNameW(window, className, 64) > 0 && _wcsicmp(className, name) == 0;
+}
+
+// Wine's own tray window shows each icon in a child window of its own.
+std::vector<RECT> TrayWindowIcons(HWND tray) {
   std::vector<HWND> children;
   EnumChildWindows(tray, CollectVisibleChild, reinterpret_cast<LPARAM>(&children));
   std::vector<RECT> places;
@@ -101,6 +107,58 @@ int Icons() {
       places.push_back(place);
     }
   }
+  return places;
+}
+
+struct TaskbarTips {
+  HWND taskbar;
+  int count;
+};
+
+BOOL CALLBACK CountIconTooltip(HWND window, LPARAM search) {
+  auto* tips = reinterpret_cast<TaskbarTips*>(search);
+  const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+  if (GetWindow(window, GW_OWNER) == tips->taskbar && IsClass(window, kTooltipClass) &&
+      (style & TTS_BALLOON) == 0) {
+    ++tips->count;
+  }
+  return TRUE;
+}
+
+// The taskbar of Wine's shell desktop draws its icons itself, with no window each: from its right
+// end leftwards, in the order they were shown, each in a square of the small icon's size plus a
+// border. It keeps one tooltip window per icon (a balloon tip aside), which gives their number.
+std::vector<RECT> TaskbarIcons(HWND taskbar) {
+  TaskbarTips tips{taskbar, 0};
+  EnumWindows(CountIconTooltip, reinterpret_cast<LPARAM>(&tips));
+  RECT client = {};
+  GetClientRect(taskbar, &client);
+  MapWindowPoints(taskbar, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const int width = GetSystemMetrics(SM_CXSMICON) + 2 * kTaskbarIconBorder;
+  const int height = GetSystemMetrics(SM_CYSMICON) + 2 * kTaskbarIconBorder;
+  std::vector<RECT> places;
+  for (int slot = tips.count - 1; slot >= 0; --slot) {
+    const LONG right = client.right - width * slot;
+    places.push_back(RECT{right - width, client.top, right, client.top + height});
+  }
+  return places;
+}
+
+int Icons() {
+  std::vector<RECT> places;
+  HWND tray = FindWindowW(kTaskbarClass, nullptr);
+  if (tray != nullptr && IsWindowVisible(tray)) {
+    places = TaskbarIcons(tray);
+  } else {
+    tray = FindWindowW(nullptr, kTrayTitle);
+    if (tray == nullptr || !IsWindowVisible(tray)) {
+      std::printf("icons 0\n");
+      return 0;
+    }
+    places = TrayWindowIcons(tray);
+  }
+  RECT trayPlace = {};
+  GetWindowRect(tray, &trayPlace);
   std::sort(places.begin(), places.end(),
             [](const RECT& a, const RECT& b) { return a.left < b.left; });
   PrintPlace("tray", trayPlace);
@@ -108,6 +166,37 @@ int Icons() {
   for (const RECT& place : places) {
     PrintPlace("icon", place);
   }
+  return 0;
+}
+
+BOOL CALLBACK FindShownTooltip(HWND window, LPARAM found) {
+  wchar_t text[256] = {};
+  // WM_GETTEXT is carried across processes; a tooltip answers with the tip it shows.
+  if (IsWindowVisible(window) && IsClass(window, kTooltipClass) &&
+      SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                          1000, nullptr) != 0 &&
+      text[0] != L'\0') {
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int Tooltip(DWORD timeoutMs) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  HWND tip = nullptr;
+  while (EnumWindows(FindShownTooltip, reinterpret_cast<LPARAM>(&tip)), tip == nullptr) {
+    if (std::chrono::steady_clock::now() >= end) {
+      return Fail(L"no tooltip appeared within " + std::to_wstring(timeoutMs) + L" ms");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+  }
+  wchar_t text[256] = {};
+  SendMessageTimeoutW(tip, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000,
+                      nullptr);
+  RECT place = {};
+  GetWindowRect(tip, &place);
+  PrintPlace("tooltip", place, Utf8(text));
   return 0;
 }
 
@@ -206,6 +295,8 @@ int wmain(int argc, wchar_t** argv) {
     result = Icons();
   } else if (args.size() == 1 && args[0] == L"instances") {
     result = Instances();
+  } else if (args.size() == 2 && args[0] == L"tooltip" && ReadTimeout(args[1].c_str(), timeoutMs)) {
+    result = Tooltip(timeoutMs);
   } else if (args.size() == 2 && args[0] == L"menu" && ReadTimeout(args[1].c_str(), timeoutMs)) {
     result = Menu(timeoutMs);
   } else if (args.size() == 3 && args[0] == L"window" && !args[1].empty() &&
