@@ -276,13 +276,44 @@ TEST_F(MenuWinTest, ThePictureHoldsTheFramesDrawingOfEachItem) {
   DeleteFileW(file.c_str());
 }
 
-TEST_F(MenuWinTest, APrinterWithoutAMenuIsRefused) {
-  const trayinspect::Outcome outcome = trayinspect::RunTrayInspect(L"menu \"TQ No Such Printer\"");
-  EXPECT_EQ(outcome.exitCode, 2);
-  EXPECT_EQ(outcome.err,
-            "trayinspect: no menu: the spooler knows no printer \"TQ No Such Printer\" with a "
-            "driver\n");
-  EXPECT_TRUE(outcome.out.empty());
+// What keeps the tray from showing the menu, or from starting at all, is said: a printer the
+// spooler does not know, a resource module without the menu, an add-on module that does not load.
+TEST_F(MenuWinTest, WhatStopsTheTrayIsSaid) {
+  struct Case {
+    const wchar_t* printer;
+    const wchar_t* module;  // replaced in the installed package by...
+    const wchar_t* replacement;
+    int exitCode;
+    std::string said;  // the end of standard error, or else of standard output
+  };
+  const Case cases[] = {
+      {L"TQ No Such Printer", nullptr, nullptr, 2,
+       "trayinspect: no menu: the spooler knows no printer \"TQ No Such Printer\" with a "
+       "driver\n"},
+      {kPrinter, L"TQRESENG.DLL", L"TQBMP.DLL", 2,
+       "TQRESENG.DLL\" has no menu 801: the tray shows its icon without a menu\n"},
+      {kPrinter, L"TQADDON1.DLL", L"TQKXDATA.INI", 0,
+       "\nthe driver's add-on module does not load: the tray does not start on this system "
+       "(trayinspect check says why)\n"},
+  };
+  const std::wstring installed = tqtest::InstalledDriverDirectory(tqtest::W(kDriver)) + L"\\";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    if (c.module != nullptr) {
+      ASSERT_TRUE(CopyFileW((tqtest::KitDir() + L"\\" + c.replacement).c_str(),
+                            (installed + c.module).c_str(), FALSE));
+    }
+    const trayinspect::Outcome outcome =
+        trayinspect::RunTrayInspect(std::wstring(L"menu \"") + c.printer + L"\"");
+    if (c.module != nullptr) {
+      ASSERT_TRUE(CopyFileW((tqtest::KitDir() + L"\\" + c.module).c_str(),
+                            (installed + c.module).c_str(), FALSE));
+    }
+    EXPECT_EQ(outcome.exitCode, c.exitCode) << outcome.out << outcome.err;
+    const std::string& text = c.exitCode == 0 ? outcome.out : outcome.err;
+    ASSERT_GE(text.size(), c.said.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - c.said.size()), c.said);
+  }
 }
 
 }  // namespace
