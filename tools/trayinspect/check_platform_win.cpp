@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 
-#include "app/cmd_info.h"
 #include "base/file_bytes.h"
 #include "base/fixed_text.h"
 #include "base/system_info_win.h"
@@ -13,11 +12,9 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "check_platform.h"
-#include "cmdline_report.h"
 #include "driver/addon_win.h"
 #include "driver/profile_sources_win.h"
 #include "menu/menu_keys.h"
-#include "platform.h"
 #include "platform_win.h"
 
 namespace trayinspect {
@@ -122,12 +119,7 @@ void UsePlatform(PackageCheck& check) {
 }
 
 bool CheckInstalledPrinter(const std::u16string& printer, Findings& findings) {
-  // The identity as the start-up completes it from "/P".
-  NoDeleteEnvironment environment(PlatformEnvironment());
-  CCmdInfo info(environment);
-  info.m_strCmdLine =
-      u"/P" + tq::ToDecimal(static_cast<std::int64_t>(printer.size())) + u" \"" + printer + u"\"";
-  info.Parse();
+  const PrinterIdentity identity = IdentityOf(printer);
 
   const CSetupDataQuery& query = PlatformSetupData();
   tq::Text260 setupData;
@@ -152,17 +144,17 @@ bool CheckInstalledPrinter(const std::u16string& printer, Findings& findings) {
   check.setupDataFile = setupData.Str();
   check.driverDirectory = directory.Str();
   check.printerName = printer;
-  check.driverName = info.m_szDriverName;
-  check.modelId = info.m_szModelID;
+  check.driverName = identity.driver;
+  check.modelId = identity.model;
   check.question = &query;
   tq::Text260 inkOrderKey;
-  if (tq::BuildInkOrderKey(info.m_szDriverName, inkOrderKey)) {
+  if (tq::BuildInkOrderKey(identity.driver, inkOrderKey)) {
     tq::UniqueKey key;
     check.inkOrderKeyExists = RegOpenKeyExW(HKEY_LOCAL_MACHINE, tq::AsWide(inkOrderKey.CStr()), 0,
                                             KEY_READ, key.Put()) == ERROR_SUCCESS;
   }
   tq::Text260 addOn;
-  if (GetAddOnFileName(info.m_szDriverName, addOn)) {
+  if (GetAddOnFileName(identity.driver, addOn)) {
     check.addOnModule = addOn.Str();
   }
   RunPackageCheck(check, findings);

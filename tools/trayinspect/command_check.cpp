@@ -15,7 +15,7 @@ namespace trayinspect {
 namespace {
 
 constexpr char kUsage[] =
-    "PRINTER | --setup-data FILE [--profile FILE] [--driver-dir DIR]  [--json]";
+    "PRINTER | --setup-data FILE [--profile FILE] [--driver-dir DIR] [--json]";
 
 int RunCheck(const std::vector<std::string>& args) {
   std::u16string printer;

@@ -171,6 +171,18 @@ TEST_F(CheckCommandTest, EachBrokenCopyGivesExactlyItsFinding) {
       {false, "\"DriverUpdateName\",DRIVERDIR+\"\\TQDRVUPD.EXE\"",
        "\"DriverUpdateName\",DRIVERDIR+\"\\TQDRVUPD2.EXE\"", "TQDRVUPD2", "error",
        "the driver-update program"},
+      {false, "\"DriverUpdateName\",DRIVERDIR+\"\\TQDRVUPD.EXE\"",
+       "\"DriverUpdateName\",DRIVERDIR+\"\\" + std::string(300, 'N') + ".EXE\"",
+       "\"DriverUpdateName\"", "warning",
+       "which the tray cuts: it looks for \"" + std::string(255, 'N') + ".EXE\" in the entries"},
+      {false, "\"DriverUpdateName\",DRIVERDIR+\"\\TQDRVUPD.EXE\"",
+       "\"DriverUpdateName\",DRIVERDIR+\"\\" + std::string(300, 'N') + "." + std::string(300, 'E') +
+           "\"",
+       "\"DriverUpdateName\"", "warning", "gives no program name of less than 260 characters"},
+      // A long entry is still shown; only the ink-order and update tests pass it over.
+      {false, "\"921\",DRIVERDIR+\"\\TQCOMP.EXE\"",
+       "\"921\",DRIVERDIR+\"\\TQCOMP.EXE /" + std::string(300, 'x') + "\"", "TQCOMP.EXE /xxx",
+       "warning", "characters long: the tray shows the entry, but"},
       {false, "\"DepExe\",DRIVERDIR+\"\\TQCOMP.EXE\"", "\"DepExe\",\"TQCOMP.EXE\"", "\"DepExe\"",
        "warning", "knows no ink-order entry"},
       {false, "\"KvxV5MapFile_Ink\",WIN2KLATER", "5,WIN2KLATER", "5,WIN2KLATER", "warning",

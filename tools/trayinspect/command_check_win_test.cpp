@@ -14,14 +14,7 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
+using trayinspect::Lines;
 
 bool AnyLineHas(const std::vector<std::string>& lines, const std::string& part) {
   for (const std::string& line : lines) {

@@ -7,17 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/cmd_info.h"
 #include "base/fixed_text.h"
 #include "base/text_util.h"
-#include "cmdline_report.h"
 #include "command.h"
 #include "driver/addon_win.h"
 #include "driver/language_resource_win.h"
 #include "driver/monitoring_targets_win.h"
 #include "driver/profile_locations.h"
 #include "json_writer.h"
-#include "platform.h"
 #include "platform_win.h"
 #include "setupdata/setup_data_query.h"
 
@@ -35,23 +32,17 @@ int RunPrinter(const std::vector<std::string>& args) {
   }
   const std::u16string printer = tq::FromUtf8(args[0]);
 
-  // The identity as the start-up completes it from "/P": driver and port from the spooler, the
-  // model from the setup data. The declared length keeps any character of the name in the value.
   const CSetupDataQuery& query = PlatformSetupData();
   const tq::ProfileSources& sources = PlatformProfileSources();
-  NoDeleteEnvironment environment(PlatformEnvironment());
-  CCmdInfo info(environment);
-  info.m_strCmdLine =
-      u"/P" + tq::ToDecimal(static_cast<std::int64_t>(printer.size())) + u" \"" + printer + u"\"";
-  info.Parse();
-  const std::u16string& driver = info.m_szDriverName;
-  const std::u16string& model = info.m_szModelID;
+  const PrinterIdentity identity = IdentityOf(printer);
+  const std::u16string& driver = identity.driver;
+  const std::u16string& model = identity.model;
 
   JsonWriter json;
   json.BeginObject();
   json.Field("printer", printer);
   json.Field("driver", driver);
-  json.Field("port", info.m_szPortName);
+  json.Field("port", identity.port);
   json.Field("model", model);
 
   tq::Text260 text;

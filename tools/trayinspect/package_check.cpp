@@ -28,29 +28,29 @@ constexpr unsigned kTrayMenuId = 801;
 constexpr unsigned kFirstIconId = 700;
 constexpr unsigned kLastIconId = 702;
 
+// What the tray makes of most texts of 260 characters or more.
+constexpr char kNoValue[] = "the tray takes a text of 260 characters or more as no value";
+
 std::string Quoted(std::u16string_view text) {
   return "\"" + ToUtf8(text) + "\"";
 }
 
-// Answers the tray's questions from one setup-data file, whatever printer or driver is named.
+// Answers the tray's questions from one setup-data file, whatever printer or driver is named, with
+// the parser's own lookup.
 class FileQuestion final : public tq::SetupDataQuestion {
  public:
-  explicit FileQuestion(const CSetupData& data) : data_(data) {}
+  explicit FileQuestion(CSetupData& data) : data_(data) {}
   std::u16string GetValueByPrinter(std::u16string_view, std::u16string_view keyPath,
                                    std::u16string_view valueName) const override {
-    return Text(keyPath, valueName);
+    return data_.FindValue(keyPath, valueName);
   }
   std::u16string GetValueByDriver(std::u16string_view, std::u16string_view keyPath,
                                   std::u16string_view valueName) const override {
-    return Text(keyPath, valueName);
+    return data_.FindValue(keyPath, valueName);
   }
 
  private:
-  std::u16string Text(std::u16string_view keyPath, std::u16string_view valueName) const {
-    const CRegEnterItem* entry = data_.FindEntry(keyPath, valueName);
-    return entry != nullptr && entry->type == REG_TYPE_SZ ? entry->text : std::u16string();
-  }
-  const CSetupData& data_;
+  CSetupData& data_;
 };
 
 // Collects the lines the parser leaves out.
@@ -142,8 +142,10 @@ class Checker {
     return printer_.empty() ? question_->GetValueByDriver(driver_, keyPath, valueName)
                             : question_->GetValueByPrinter(printer_, keyPath, valueName);
   }
-  // A value the tray asks as text: a number or a text of 260 characters or more reads as none.
-  void CheckAskedText(std::u16string_view keyPath, std::u16string_view valueName, bool needed);
+  // A value the tray asks as text: a number reads as none, and a text of 260 characters or more
+  // as WHEN_LONG says (null: its caller tells what the tray makes of it).
+  void CheckAskedText(std::u16string_view keyPath, std::u16string_view valueName, bool needed,
+                      const char* whenLong);
   void CheckProfile();
   void CheckLanguages(const std::u16string& profile, const IniText& profileText);
   void CheckModules(const std::u16string& profile, const IniText& profileText);
@@ -324,7 +326,7 @@ bool Checker::CheckSetupDataLines() {
 }
 
 void Checker::CheckAskedText(std::u16string_view keyPath, std::u16string_view valueName,
-                             bool needed) {
+                             bool needed, const char* whenLong) {
   const CRegEnterItem* entry = lines_.FindEntry(keyPath, valueName);
   if (entry == nullptr) {
     return;
@@ -334,10 +336,9 @@ void Checker::CheckAskedText(std::u16string_view keyPath, std::u16string_view va
         Quoted(valueName) + " is a number: the tray asks for text and finds no value";
     needed ? findings_.Error(Sd(), entry->line, message)
            : findings_.Warning(Sd(), entry->line, message);
-  } else if (entry->text.size() > tq::Text260::kMaxLength) {
+  } else if (whenLong != nullptr && entry->text.size() > tq::Text260::kMaxLength) {
     const std::string message = Quoted(valueName) + " is " + std::to_string(entry->text.size()) +
-                                " characters long: the tray takes a text of 260 characters or "
-                                "more as no value";
+                                " characters long: " + whenLong;
     needed ? findings_.Error(Sd(), entry->line, message)
            : findings_.Warning(Sd(), entry->line, message);
   }
@@ -357,10 +358,11 @@ void Checker::CheckDriver(const std::u16string& driver) {
   }
   sources_.emplace(tq::ProfileSources{*question_, *check_.files});
 
-  for (const char16_t* name : {u"Profile", u"InstallPath", u"TQLNCH", u"ModelID", u"DepExe",
-                               u"DriverUpdateName", u"MapFileName"}) {
-    CheckAskedText(driverKey_.View(), name, std::u16string_view(name) == u"Profile");
+  for (const char16_t* name :
+       {u"Profile", u"InstallPath", u"TQLNCH", u"ModelID", u"DepExe", u"MapFileName"}) {
+    CheckAskedText(driverKey_.View(), name, std::u16string_view(name) == u"Profile", kNoValue);
   }
+  CheckAskedText(driverKey_.View(), tq::kDriverUpdateValue, false, nullptr);
 
   model_ = check_.modelId;
   if (model_.empty()) {
@@ -552,8 +554,21 @@ void Checker::CheckMenu() {
                       "knows no ink-order entry");
   }
   const std::u16string update = Ask(driverKey_.View(), tq::kDriverUpdateValue);
-  if (tq::UpdateProgramOf(update, updateName_, &updateFolder_) != 0 && !Exists(update)) {
-    findings_.Error(Sd(), LineOf(driverKey_.View(), tq::kDriverUpdateValue),
+  const std::size_t updateLine = LineOf(driverKey_.View(), tq::kDriverUpdateValue);
+  if (tq::UpdateProgramOf(update, updateName_, &updateFolder_) == 0) {
+    if (!update.empty()) {
+      findings_.Warning(Sd(), updateLine,
+                        "\"DriverUpdateName\" gives no program name of less than 260 characters: "
+                        "the tray knows no driver-update entry");
+    }
+  } else if (!tq::EqualsIgnoreAsciiCase(updateFolder_.Str() + updateName_.Str(), update)) {
+    findings_.Warning(Sd(), updateLine,
+                      "\"DriverUpdateName\" has a directory or file name of more than 255 "
+                      "characters, which the tray cuts: it looks for " +
+                          Quoted(updateName_.View()) + " in the entries and gives their \"%s\" " +
+                          Quoted(updateFolder_.View()));
+  } else if (!Exists(update)) {
+    findings_.Error(Sd(), updateLine,
                     "the driver-update program " + Quoted(update) +
                         " does not exist: the driver-update entry starts nothing");
   }
@@ -568,7 +583,10 @@ void Checker::CheckMenu() {
   std::size_t shown = 0;
   for (unsigned id = kFirstEntryId; id <= kLastEntryId; ++id) {
     const std::u16string parameter = Ask(menuKey_.View(), tq::ToDecimal(id));
-    CheckAskedText(menuKey_.View(), tq::ToDecimal(id), false);
+    CheckAskedText(menuKey_.View(), tq::ToDecimal(id), false,
+                   "the tray shows the entry, but its ink-order and driver-update tests take a "
+                   "text of 260 characters or more as none: it is never the ink-order entry and "
+                   "never shows the shield");
     if (parameter.empty()) {
       continue;
     }

@@ -7,9 +7,11 @@
 #include "platform_win.h"
 
 #include "app/cmd_environment_win.h"
+#include "app/cmd_info.h"
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
+#include "cmdline_report.h"
 #include "driver/profile_sources_win.h"
 #include "setupdata/spooler_driver_info_win.h"
 
@@ -39,6 +41,16 @@ const tq::ProfileSources& PlatformProfileSources() {
 tq::CmdEnvironment& PlatformEnvironment() {
   static tq::WinCmdEnvironment environment(PlatformProfileSources());
   return environment;
+}
+
+PrinterIdentity IdentityOf(const std::u16string& printer) {
+  // The declared length keeps any character of the name in the value.
+  NoDeleteEnvironment environment(PlatformEnvironment());
+  CCmdInfo info(environment);
+  info.m_strCmdLine =
+      u"/P" + tq::ToDecimal(static_cast<std::int64_t>(printer.size())) + u" \"" + printer + u"\"";
+  info.Parse();
+  return {printer, info.m_szDriverName, info.m_szPortName, info.m_szModelID};
 }
 
 }  // namespace trayinspect

@@ -2,6 +2,8 @@
 
 #include "run_trayinspect_win_test.h"
 
+#include <sstream>
+
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
@@ -72,6 +74,15 @@ Outcome RunTrayInspect(const std::wstring& arguments) {
   outcome.out = ReadAndDelete(outPath);
   outcome.err = ReadAndDelete(errPath);
   return outcome;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace trayinspect

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace trayinspect {
 
@@ -15,5 +16,8 @@ struct Outcome {
 // Runs "trayinspect ARGUMENTS" (TRAYINSPECT_PATH), waits a minute at most and reads both outputs
 // back from files of the temporary folder.
 Outcome RunTrayInspect(const std::wstring& arguments);
+
+// The lines of an output, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
 
 }  // namespace trayinspect

@@ -42,19 +42,7 @@ int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
   }
   AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
 
-  LogWrite(u"CMainFrame::GetDepExeName");
-  tq::Text260 companion;
-  // Without a companion program no entry is the ink-order entry.
-  GetDepExeName(setupData, companion);
-  LogWrite(u"CMainFrame::IsEnableInkOrder");
-  const bool inkOrderShown = IsEnableInkOrder();
-  UINT inkOrderId = 0;
-  for (UINT id = IDM_EXMENU_FIRST; id <= tq::kExMenuLastId && inkOrderId == 0; ++id) {
-    LogWrite(u"CMainFrame::IsInkOrderMenu");
-    if (IsInkOrderMenu(setupData, id, companion.View())) {
-      inkOrderId = id;
-    }
-  }
+  const tq::InkOrderEntry inkOrder = FindInkOrderEntry(setupData);
   LogWrite(u"CMainFrame::GetDriverUpdateExeName");
   tq::Text260 updateName;
   if (GetDriverUpdateExeName(setupData, updateName, nullptr) != 0) {
@@ -80,7 +68,7 @@ int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
     text.SyncLength();
     LogWriteStr(u"MenuName", text.CStr());
     // The ink-order entry shows only while its URL key exists; hidden, it counts as not added.
-    if (id == inkOrderId && !inkOrderShown) {
+    if (id == inkOrder.id && !inkOrder.shown) {
       text.Clear();
     }
     if (text.Empty()) {
@@ -105,6 +93,23 @@ int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
     ++added;
   }
   return 1;
+}
+
+tq::InkOrderEntry CMainFrame::FindInkOrderEntry(const tq::SetupDataQuestion& setupData) const {
+  LogWrite(u"CMainFrame::GetDepExeName");
+  tq::Text260 companion;
+  // Without a companion program no entry is the ink-order entry.
+  GetDepExeName(setupData, companion);
+  LogWrite(u"CMainFrame::IsEnableInkOrder");
+  tq::InkOrderEntry entry;
+  entry.shown = IsEnableInkOrder();
+  for (UINT id = IDM_EXMENU_FIRST; id <= tq::kExMenuLastId && entry.id == 0; ++id) {
+    LogWrite(u"CMainFrame::IsInkOrderMenu");
+    if (IsInkOrderMenu(setupData, id, companion.View())) {
+      entry.id = id;
+    }
+  }
+  return entry;
 }
 
 int CMainFrame::GetDepExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name) const {

@@ -82,11 +82,9 @@ int CMainFrame::StartUp() {
   if (SetTrayIcon(m_nIconSel, &modules) == 0) {
     return tq::kStartUpEndQuietly;
   }
-  if (!LoadPopupMenu(modules)) {
+  if (!BuildMenu(modules)) {
     return tq::kStartUpEndQuietly;
   }
-  // Whether every entry was appended or not, the menu shows what was.
-  AddExMenu(GetSubMenu(m_hMenu.Get(), 0), modules);
   modules.Release();
 
   m_nPrnTimerElapse = ProfileNumber(m_szModelID, kEndTimeValue, m_szDatPath);
@@ -99,6 +97,15 @@ int CMainFrame::StartUp() {
 
 int CMainFrame::SetMessageTexts() {
   return texts_.Fix() ? 1 : 0;
+}
+
+bool CMainFrame::BuildMenu(const tq::DriverModules& modules) {
+  if (!LoadPopupMenu(modules)) {
+    return false;
+  }
+  // Whether every entry was appended or not, the menu shows what was.
+  AddExMenu(GetSubMenu(m_hMenu.Get(), 0), modules);
+  return true;
 }
 
 bool CMainFrame::LoadPopupMenu(const tq::DriverModules& modules) {
@@ -201,10 +208,17 @@ int CMainFrame::LoadRegSet() {
 
 int CMainFrame::LoadResDll(std::u16string_view path, tq::DriverModules& modules) {
   LogWrite(u"CMainFrame::LoadResDll");
-  if (!modules.LoadResources(path)) {
+  if (!LoadDriverModules(path, modules)) {
     MessageBoxW(m_hWnd.Get(), tq::AsWide(texts_.m_szMsgNoFile.CStr()),
                 tq::AsWide(texts_.m_szCaption.CStr()), MB_OK);
     return 0;
+  }
+  return 1;
+}
+
+bool CMainFrame::LoadDriverModules(std::u16string_view path, tq::DriverModules& modules) const {
+  if (!modules.LoadResources(path)) {
+    return false;
   }
   // Without a bitmap module of its own the resource module supplies the pictures.
   tq::Text260 bmpPath;
@@ -212,7 +226,7 @@ int CMainFrame::LoadResDll(std::u16string_view path, tq::DriverModules& modules)
                     bmpPath) != 0) {
     modules.LoadBitmaps(bmpPath.View());
   }
-  return 1;
+  return true;
 }
 
 int CMainFrame::SetTrayIcon(int iconIndex, const tq::DriverModules* modules) {

@@ -80,6 +80,13 @@ inline constexpr int kStartUpEndForGood = -1;  // the instance also removes its 
 // The driver's entries 920 to 998, slot i for identifier 920 + i (ExMenuSlotOf).
 using ExMenuSlots = std::array<ExMenuItem, EXMENU_COUNT>;
 
+// The menu's ink-order entry: its identifier (0 when no entry is one) and whether its URL key
+// exists, so that it is shown.
+struct InkOrderEntry {
+  UINT id = 0;
+  bool shown = false;
+};
+
 // What the frame needs of the running system, wired once by the process entry.
 struct FrameServices {
   // The driver's setup-data question and files.
@@ -139,13 +146,23 @@ class CMainFrame {
   // Loads the resource module of PATH and the bitmap module into MODULES; 0, after a message box,
   // when the resource module does not load.
   int LoadResDll(std::u16string_view path, tq::DriverModules& modules);
+  // The same without the message box: false when the resource module does not load.
+  bool LoadDriverModules(std::u16string_view path, tq::DriverModules& modules) const;
   // Switches the icon off in the printer's monitoring target; 1 when it was written.
   int DisableIconReg();
+
+  // The start-up's menu: loads the resource module's menu, makes its first item the printer's and
+  // appends the driver's entries (AddExMenu); false when the module has no menu. Also for tools
+  // that show the menu a printer would get.
+  bool BuildMenu(const tq::DriverModules& modules);
 
   // Menu building (frame_menu_win.cpp). Appends the driver's entries, with their texts and
   // pictures from MODULES, to the popup menu; 1 when all were processed, 0 when it stopped early
   // (the items appended so far stay).
   int AddExMenu(HMENU popup, const tq::DriverModules& modules);
+  // Which entry is the ink-order entry, and whether its URL key lets it show, as the menu build
+  // decides it with the answers of SETUP_DATA.
+  tq::InkOrderEntry FindInkOrderEntry(const tq::SetupDataQuestion& setupData) const;
   void OnDrawItem(UINT controlId, DRAWITEMSTRUCT* item);
   void OnMeasureItem(UINT controlId, MEASUREITEMSTRUCT* item);
 

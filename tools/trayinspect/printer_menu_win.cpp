@@ -1,0 +1,147 @@
+#include "printer_menu_win.h"
+
+#include "app/start_addon_win.h"
+#include "base/log.h"
+#include "base/system_info_win.h"
+#include "base/text_util.h"
+#include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+#include "dib_canvas_win.h"
+#include "driver/profile_locations.h"
+#include "setupdata/spooler_driver_info_win.h"
+
+namespace trayinspect {
+namespace {
+
+// The frame's window for a picture: not the tray program's class and title, so that no instance
+// starting meanwhile takes it for one of its own.
+constexpr wchar_t kWindowClass[] = L"TrayInspectMenuWClass";
+constexpr wchar_t kWindowTitle[] = L"trayinspect menu";
+
+// The drawing says in the log when it puts the shield over an item's picture; while it draws for
+// the question, the log goes here and nowhere else.
+class ShieldWatch final : public tq::LogSink {
+ public:
+  ShieldWatch() { tq::LogSetSink(this); }
+  ~ShieldWatch() override { tq::LogSetSink(nullptr); }
+  ShieldWatch(const ShieldWatch&) = delete;
+  ShieldWatch& operator=(const ShieldWatch&) = delete;
+  bool WriteLine(const std::string& payload) override {
+    drawn = drawn || payload == "DriverUpdateMenuDrawn\n";
+    return true;
+  }
+  bool drawn = false;
+};
+
+}  // namespace
+
+PrinterMenu::~PrinterMenu() {
+  // The frame goes first: it may use the add-on to the last.
+  frame_.reset();
+  tq::ReleaseAppState(state_);
+}
+
+bool PrinterMenu::Build(const std::u16string& printer, std::string& why) {
+  identity_ = IdentityOf(printer);
+  if (identity_.driver.empty()) {
+    why = "the spooler knows no printer \"" + tq::ToUtf8(printer) + "\" with a driver";
+    return false;
+  }
+  // The add-on as the application's start-up loads it; the ink-order test may open its key
+  // through it.
+  addOnStarted_ = StartAddOn(identity_.driver, tq::CurrentSystemInfo(), state_) != 0;
+  const CAddOn* addOn = state_.addOnActive != 0 ? state_.addOn.Get() : nullptr;
+  frame_ = std::make_unique<CMainFrame>(tq::FrameServices{
+      PlatformProfileSources(), addOn, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});
+  if (frame_->SetPrinter(identity_.printer, identity_.port, identity_.model, identity_.driver) ==
+      0) {
+    why = "a name of the printer's identity does not fit 260 characters: the tray does not start";
+    return false;
+  }
+
+  // The modules and the menu as the start-up takes them; the modules go once the menu is built.
+  tq::Text260 resources;
+  if (GetResDllPath(PlatformProfileSources(), identity_.driver, identity_.model, printer,
+                    resources) == 0) {
+    why = "the tray finds no resource module for this printer (trayinspect check says why)";
+    return false;
+  }
+  tq::DriverModules modules;
+  if (!frame_->LoadDriverModules(resources.View(), modules)) {
+    why = "the resource module \"" + tq::ToUtf8(resources.View()) +
+          "\" does not load: the tray shows \"no file\" and does not start";
+    return false;
+  }
+  if (!frame_->BuildMenu(modules)) {
+    why = "the resource module \"" + tq::ToUtf8(resources.View()) +
+          "\" has no menu 801: the tray shows its icon without a menu";
+    return false;
+  }
+  modules.Release();
+  inkOrder_ = frame_->FindInkOrderEntry(PlatformSetupData());
+  ReadItems();
+  return true;
+}
+
+bool PrinterMenu::CreateWindowForPicture() {
+  return frame_->Create(kWindowClass, kWindowTitle, tq::kFrameStyle, GetModuleHandleW(nullptr)) !=
+         0;
+}
+
+HMENU PrinterMenu::Popup() const {
+  return frame_ ? GetSubMenu(frame_->Menu(), 0) : nullptr;
+}
+
+void PrinterMenu::ReadItems() {
+  items_.clear();
+  const HMENU popup = Popup();
+  for (int i = 0; i < GetMenuItemCount(popup); ++i) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STATE | MIIM_SUBMENU;
+    if (!GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &info)) {
+      continue;
+    }
+    MenuItemView item;
+    item.id = info.wID;
+    item.isDefault = (info.fState & MFS_DEFAULT) != 0;
+    item.grayed = (info.fState & MFS_GRAYED) != 0;
+    item.checked = (info.fState & MFS_CHECKED) != 0;
+    item.submenu = info.hSubMenu != nullptr;
+    const int slot = tq::ExMenuSlotOf(info.wID);
+    if ((info.fType & MFT_SEPARATOR) != 0) {
+      item.kind = MenuItemKind::kSeparator;
+    } else if ((info.fType & MFT_OWNERDRAW) != 0 && slot >= 0) {
+      item.kind = MenuItemKind::kOwnerDrawn;
+      const ExMenuItem& entry = frame_->ExMenu()[static_cast<std::size_t>(slot)];
+      item.text = entry.szText.Str();
+      BITMAP bitmap = {};
+      if (entry.hBitmap && GetObjectW(entry.hBitmap.Get(), sizeof bitmap, &bitmap) != 0) {
+        item.picture = tq::Extent{bitmap.bmWidth, bitmap.bmHeight};
+      }
+      item.shield = DrawsShield(info.wID);
+    } else {
+      wchar_t text[tq::Text260::kCapacity] = {};
+      GetMenuStringW(popup, static_cast<UINT>(i), text, static_cast<int>(tq::Text260::kCapacity),
+                     MF_BYPOSITION);
+      item.text = tq::AsU16View(text);
+    }
+    items_.push_back(std::move(item));
+  }
+}
+
+bool PrinterMenu::DrawsShield(UINT id) const {
+  constexpr std::int32_t kWidth = 400;
+  constexpr std::int32_t kHeight = 64;
+  const DibCanvas canvas(kWidth, kHeight);
+  DRAWITEMSTRUCT draw = {};
+  draw.CtlType = ODT_MENU;
+  draw.itemID = id;
+  draw.hDC = canvas.Dc();
+  draw.rcItem = {0, 0, kWidth, kHeight};
+  ShieldWatch watch;
+  frame_->OnDrawItem(0, &draw);
+  return watch.drawn;
+}
+
+}  // namespace trayinspect
