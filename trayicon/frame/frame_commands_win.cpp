@@ -63,13 +63,18 @@ bool CMainFrame::RefreshPortName() {
   if (m_szPrinterName.Empty()) {
     return true;
   }
-  // The spooler's port counts from here on, also for later commands.
+  // The spooler's port counts from here on, also for later commands. A port the command file cannot
+  // carry (a pooled printer's long list) fails the start; without an answer the port stays.
   tq::Text260 driver;
   tq::Text260 port;
-  if (GetPrinterDriverAndPort(m_szPrinterName.View(), driver, port) == 0) {
-    return true;
+  switch (GetPrinterDriverAndPort(m_szPrinterName.View(), driver, port)) {
+    case kDriverAndPortRead:
+      return m_szPortName.Assign(port.View());
+    case kDriverOrPortTooLong:
+      return false;
+    default:
+      return true;
   }
-  return m_szPortName.Assign(port.View());
 }
 
 int CMainFrame::StartKVXExe(std::u16string_view launcherPath, bool preferences) {
