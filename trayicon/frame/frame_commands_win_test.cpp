@@ -34,6 +34,15 @@ std::vector<std::wstring> CmdFiles() {
   return names;
 }
 
+// How many of the log's lines begin with PREFIX.
+int CountStarting(const LogCapture& log, const std::string& prefix) {
+  int count = 0;
+  for (const std::string& line : log.lines) {
+    count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+  }
+  return count;
+}
+
 class FrameCommandsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -148,6 +157,39 @@ TEST_F(FrameCommandsTest, EachEntryKindDoesItsJob) {
                       tqkit::ToUtf8(dir + L"\\TQUTIL.DLL /U6")));
   EXPECT_TRUE(tqtest::RecordsOf(L"UtSetupW").empty());
   EXPECT_EQ(tqtest::RecordsOf(L"TQCOMP.EXE").size(), 1u) << "nothing else started";
+}
+
+// A program entry that cannot start leaves no command file with the printer's identity behind, and
+// a name its command file cannot carry starts nothing.
+TEST_F(FrameCommandsTest, AProgramEntryThatDoesNotStartLeavesNoCommandFile) {
+  const std::wstring program = DriverDir() + L"\\TQCOMP.EXE";
+  const std::wstring aside = program + L".aside";
+  ASSERT_TRUE(MoveFileExW(program.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING));
+  struct PutBack {
+    const std::wstring& from;
+    const std::wstring& to;
+    ~PutBack() { MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING); }
+  } putBack{aside, program};
+
+  const std::vector<std::wstring> before = CmdFiles();
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  LogCapture log;
+  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+  const std::string tried = "CMainFrame::StartExe : lpszCmdLine : " + tqkit::ToUtf8(program) +
+                            " /FU \"" + tqkit::ToUtf8(tq::AsWide(tq::TempFolder())) + "TQC";
+  EXPECT_EQ(CountStarting(log, tried), 1) << "the start with a command file was tried";
+  EXPECT_EQ(CmdFiles(), before);
+}
+
+TEST_F(FrameCommandsTest, ANameWithALineBreakStartsNoProgram) {
+  const std::vector<std::wstring> before = CmdFiles();
+  // The model's second line would read as the printer's name.
+  auto frame = MakeFrame(kPrinter, u"LPT1:", u"KX-1000\n/P \"Other Printer\"");
+  LogCapture log;
+  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+  EXPECT_EQ(CountStarting(log, "CMainFrame::StartExe"), 0);
+  EXPECT_EQ(CmdFiles(), before);
+  EXPECT_TRUE(tqtest::RecordsOf(L"TQCOMP.EXE").empty());
 }
 
 // The launcher cannot be found for a printer the spooler does not know: each opener shows its own
