@@ -192,6 +192,31 @@ TEST_F(FrameCommandsTest, ANameWithALineBreakStartsNoProgram) {
   EXPECT_TRUE(tqtest::RecordsOf(L"TQCOMP.EXE").empty());
 }
 
+// A pooled printer whose list of ports does not fit 259 characters: the launcher and the programs
+// are not given an empty port in its place; the status window fails as for a port too long.
+TEST_F(FrameCommandsTest, APortListTooLongFailsTheLaunch) {
+  const std::wstring pooled = L"TQ Frame Pooled Printer";
+  std::wstring ports = L"LPT1:";
+  while (ports.size() < 300) {
+    ports += ports.size() % 2 == 0 ? L",LPT2:" : L",FILE:";
+  }
+  ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + pooled + L"\" \"" + ports + L"\" KX-1000"));
+  auto frame = MakeFrame(tqtest::U16(pooled), u"LPT1:");
+  ASSERT_EQ(frame->SetMessageTexts(), 1);
+  LogCapture log;
+  {
+    tqtest::BoxCloser box;
+    SendMessageW(frame->Window(), WM_COMMAND, 900, 0);
+    box.Join();
+    EXPECT_EQ(box.text, L"\nUnable to open Printer Status window for this printer.");
+  }
+  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+  // Each start is logged before it is made.
+  EXPECT_EQ(CountStarting(log, "CMainFrame::StartExe"), 0);
+  EXPECT_EQ(frame->PortName(), u"LPT1:");
+  tqtest::RunKitInstall(L"remove \"" + pooled + L"\"");
+}
+
 // The launcher cannot be found for a printer the spooler does not know: each opener shows its own
 // text; a launcher that does not start leaves no command file behind.
 TEST_F(FrameCommandsTest, LauncherThatCannotBeStartedIsShown) {
