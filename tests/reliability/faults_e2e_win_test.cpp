@@ -23,11 +23,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using tqtest::Record;
 
-constexpr WPARAM kNozzleCheck = 924;
-// While it is not set, the kit's utility functions wait for it.
-constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
-// One printer check of the sample driver (5 s), a mask check (3 s) and the close (2 s).
-constexpr DWORD kOneCheckMs = 5000 + 3000 + 2000;
 // The start-up asks a spooler that does not answer for about 7.5 s.
 constexpr DWORD kStartUpGivesUpMs = 7500;
 
@@ -72,6 +67,28 @@ Registrations RegistrationsOf(const KitPrinter& printer, const std::wstring& com
   if (seen.target) {
     ReadTargetNumber(printer.Name(), L"TrayIconEnable", seen.iconEnable);
   }
+  return seen;
+}
+
+// What a process under a failing spooler came to: waited for up to a time-out, then the faults
+// ended.
+struct UnderFaults {
+  bool ended = false;
+  DWORD exitCode = 1;
+  long long milliseconds = 0;  // from the faults on
+  std::size_t failedCalls = 0;
+  Registrations registrations;
+};
+
+UnderFaults WaitUnderFaults(const tqe2e::FaultySpooler& spooler, const tqe2e::Process& process,
+                            Clock::time_point faultsOn, DWORD timeoutMs, const KitPrinter& printer,
+                            const std::wstring& commandFile) {
+  UnderFaults seen;
+  seen.ended = process.WaitForExit(timeoutMs, &seen.exitCode);
+  seen.milliseconds = MillisecondsSince(faultsOn);
+  spooler.SetFaults(L"");
+  seen.failedCalls = FailedCalls(process.Id()).size();
+  seen.registrations = RegistrationsOf(printer, commandFile);
   return seen;
 }
 
@@ -125,21 +142,18 @@ TEST_F(FaultsE2E, SpoolerFailingAtStartUpRemovesNothing) {
     const Clock::time_point started = Clock::now();
     tqe2e::Process faulty = tqe2e::StartProcess(spooler.CommandLineOf(runValue));
     ASSERT_TRUE(faulty);
-    DWORD exitCode = 1;
-    const bool ended = faulty.WaitForExit(kStartUpGivesUpMs + 30000, &exitCode);
-    const long long endedMs = MillisecondsSince(started);
-    spooler.SetFaults(L"");
-    const std::size_t failed = FailedCalls(faulty.Id()).size();
-    const Registrations after = RegistrationsOf(printer, file);
+    const UnderFaults seen =
+        WaitUnderFaults(spooler, faulty, started, kStartUpGivesUpMs + 30000, printer, file);
     std::printf(
         "[figure] start-up with %s: %s after %lld ms (exit code %lu, %zu spooler calls "
         "failed); %s\n",
-        c.what, ended ? "ended" : "still running", endedMs, static_cast<unsigned long>(exitCode),
-        failed, after.Text().c_str());
-    ASSERT_TRUE(ended);
-    EXPECT_EQ(exitCode, 0u);
-    EXPECT_GT(failed, 0u) << "the start-up never met the failing spooler";
-    EXPECT_TRUE(after.AllKept()) << after.Text();
+        c.what, seen.ended ? "ended" : "still running", seen.milliseconds,
+        static_cast<unsigned long>(seen.exitCode), seen.failedCalls,
+        seen.registrations.Text().c_str());
+    ASSERT_TRUE(seen.ended);
+    EXPECT_EQ(seen.exitCode, 0u);
+    EXPECT_GT(seen.failedCalls, 0u) << "the start-up never met the failing spooler";
+    EXPECT_TRUE(seen.registrations.AllKept()) << seen.registrations.Text();
 
     // The next logon, with the spooler answering again, starts the instance.
     tqe2e::Process next = printer.StartFromRunValue();
@@ -206,23 +220,21 @@ TEST_F(FaultsE2E, SpoolerFailingUnderARunningInstanceRemovesNothing) {
   constexpr DWORD kFailingMs = 2 * 5000 + 2000;
   ASSERT_TRUE(spooler.SetFaults(L"*=1722"));
   const Clock::time_point failing = Clock::now();
-  const bool ended = instance.WaitForExit(kFailingMs);
-  spooler.SetFaults(L"");
-  const std::size_t failed = FailedCalls(instance.Id()).size();
-  const Registrations during = RegistrationsOf(printer, file);
+  const UnderFaults seen = WaitUnderFaults(spooler, instance, failing, kFailingMs, printer, file);
   std::printf(
       "[figure] spooler failing for %lld ms under a running instance: %zu spooler calls "
       "failed, the instance %s; %s\n",
-      MillisecondsSince(failing), failed, ended ? "ended" : "still running", during.Text().c_str());
-  EXPECT_FALSE(ended);
-  // Three mask checks and two printer checks ask at least once each.
-  EXPECT_GE(failed, 5u);
-  EXPECT_TRUE(during.AllKept()) << during.Text();
+      seen.milliseconds, seen.failedCalls, seen.ended ? "ended" : "still running",
+      seen.registrations.Text().c_str());
+  EXPECT_FALSE(seen.ended);
+  // Four mask checks and two printer checks ask at least once each.
+  EXPECT_GE(seen.failedCalls, 5u);
+  EXPECT_TRUE(seen.registrations.AllKept()) << seen.registrations.Text();
 
   ASSERT_TRUE(printer.DeleteFromSpooler());
   const Clock::time_point deleted = Clock::now();
   DWORD exitCode = 1;
-  const bool endedAfterDeletion = instance.WaitForExit(kOneCheckMs + 10000, &exitCode);
+  const bool endedAfterDeletion = instance.WaitForExit(kOneWatchCheckMs + 10000, &exitCode);
   const Registrations after = RegistrationsOf(printer, file);
   std::printf("[figure] then the printer deleted for real: the instance %s %lld ms later; %s\n",
               endedAfterDeletion ? "ended" : "still ran", MillisecondsSince(deleted),
@@ -276,8 +288,8 @@ TEST_F(FaultsE2E, UtilitySemaphoreHeldByAnotherProcess) {
   ASSERT_NE(running.frame, nullptr);
   DWORD_PTR answer = 0;
   // Handled once SendMessage returns: the click found the count at 0 and started nothing.
-  ASSERT_TRUE(
-      SendMessageTimeoutW(running.frame, WM_COMMAND, kNozzleCheck, 0, SMTO_NORMAL, 10000, &answer));
+  ASSERT_TRUE(SendMessageTimeoutW(running.frame, WM_COMMAND, kNozzleCheckCommand, 0, SMTO_NORMAL,
+                                  10000, &answer));
   Clock::time_point closing = Clock::now();
   ASSERT_TRUE(PostMessageW(running.frame, WM_CLOSE, 0, 0));
   DWORD exitCode = 1;
@@ -297,7 +309,7 @@ TEST_F(FaultsE2E, UtilitySemaphoreHeldByAnotherProcess) {
   ASSERT_TRUE(ReleaseSemaphore(held.Get(), 1, nullptr));
   RunningInstance next = tqe2e::StartRunning(ArgumentsFor(printer));
   ASSERT_NE(next.frame, nullptr);
-  ASSERT_TRUE(PostMessageW(next.frame, WM_COMMAND, kNozzleCheck, 0));
+  ASSERT_TRUE(PostMessageW(next.frame, WM_COMMAND, kNozzleCheckCommand, 0));
   ASSERT_EQ(tqtest::WaitForRecords(L"UtPrintNozzleTestPatternW", 1).size(), 1u)
       << "the call did not run";
   closing = Clock::now();
@@ -315,16 +327,11 @@ TEST_F(FaultsE2E, StrayQuitDuringAUtilityCallWaitsForTheCall) {
   KitPrinter printer(L"TQ Faults Stray Quit");
   const tq::UniqueKernelHandle semaphore(CreateSemaphoreW(nullptr, 1, 1, printer.Name().c_str()));
   ASSERT_TRUE(semaphore);
-  // Held through several handles: closing handles of the Linux side's shell under Wine may close
-  // other handles of this process (see the menu's tests).
-  std::vector<tq::UniqueKernelHandle> hold;
-  for (int i = 0; i < 8; ++i) {
-    hold.emplace_back(CreateEventW(nullptr, TRUE, FALSE, kHoldEvent));
-    ASSERT_TRUE(hold.back());
-  }
+  const KitUtilityHold hold;
+  ASSERT_TRUE(hold.Held());
   RunningInstance running = tqe2e::StartRunning(ArgumentsFor(printer));
   ASSERT_NE(running.frame, nullptr);
-  ASSERT_TRUE(PostMessageW(running.frame, WM_COMMAND, kNozzleCheck, 0));
+  ASSERT_TRUE(PostMessageW(running.frame, WM_COMMAND, kNozzleCheckCommand, 0));
   ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
 
   const DWORD thread = GetWindowThreadProcessId(running.frame, nullptr);
@@ -332,7 +339,7 @@ TEST_F(FaultsE2E, StrayQuitDuringAUtilityCallWaitsForTheCall) {
   // The positive path ends within a second of the quit; the held call keeps it waiting.
   constexpr DWORD kWaitedMs = 3000;
   const bool endedWhileHeld = running.process.WaitForExit(kWaitedMs);
-  SetEvent(hold.front().Get());
+  hold.Release();
   DWORD exitCode = 1;
   const bool ended = running.process.WaitForExit(kEndTimeoutMs, &exitCode);
   const bool finished = !tqtest::RecordsOf(L"UtilityReleased").empty();
@@ -353,16 +360,6 @@ TEST_F(FaultsE2E, StrayQuitDuringAUtilityCallWaitsForTheCall) {
 // The window class of a program that is not ours, whose windows take handles a crashed instance's
 // frame had.
 constexpr wchar_t kForeignClass[] = L"TQ Faults Foreign Window";
-
-HWND MakeForeignWindow() {
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = kForeignClass;
-  RegisterClassW(&windowClass);
-  return CreateWindowExW(0, kForeignClass, L"another program", 0, 0, 0, 10, 10, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
-}
 
 // Record 0 of the table for PRINTER with WINDOW in the tray program's slot, the end mark after it:
 // what a crashed instance leaves once its window's handle has been given to another window.
@@ -403,7 +400,7 @@ TEST_F(FaultsE2E, RecordHoldingAnotherProgramsWindowIsTakenOver) {
   KitPrinter printer(L"TQ Faults Foreign Record");
   TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
-  const HWND foreign = MakeForeignWindow();
+  const HWND foreign = tqe2e::MakeWindowOfClass(kForeignClass);
   ASSERT_NE(foreign, nullptr);
 
   // A removal for the printer closes no window that is not an instance's.

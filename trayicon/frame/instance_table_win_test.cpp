@@ -15,6 +15,7 @@
 #include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
+#include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
 #include "kit_support_win.h"
 #include "test_driver_win.h"
@@ -83,22 +84,13 @@ class SharedTable {
 // A window of the frame's class, as a running instance has, or of another program's class.
 class TestWindow {
  public:
-  explicit TestWindow(const wchar_t* className = tq::kFrameClassName) : window_(Make(className)) {}
+  explicit TestWindow(const wchar_t* className = tq::kFrameClassName)
+      : window_(tqe2e::MakeWindowOfClass(className)) {}
   ~TestWindow() { Destroy(); }
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
   HWND Get() const { return window_; }
   std::uint64_t Value() const { return tq::MapValueFromWindow(window_); }
-  static HWND Make(const wchar_t* className) {
-    // Registered already when a frame of this process made the class.
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = className;
-    RegisterClassW(&windowClass);
-    return CreateWindowExW(0, className, L"TQ table test", 0, 0, 0, 10, 10, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-  }
   void Destroy() {
     if (window_ != nullptr) {
       DestroyWindow(window_);
