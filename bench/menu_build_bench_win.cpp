@@ -51,7 +51,7 @@ int wmain(int argc, wchar_t** argv) {
   tq::Text260 model;
   tq::Text260 resourcePath;
   tq::DriverModules modules;
-  if (GetPrinterDriverAndPort(printer, driver, port) == 0 ||
+  if (GetPrinterDriverAndPort(printer, driver, port) != kDriverAndPortRead ||
       GetModelID(profile, printer, driver.View(), model) == 0 ||
       frame.SetPrinter(printer, port.View(), model.View(), driver.View()) == 0 ||
       GetResDllPath(profile, driver.View(), model.View(), printer, resourcePath) == 0 ||

@@ -47,7 +47,7 @@ class MemoryTable final : public tq::MapTableAccess {
     Require(mapped_);
     mapped_ = false;
   }
-  bool WindowExists(std::uint64_t window) const override { return IsLive(window); }
+  bool IsInstanceWindow(std::uint64_t window) const override { return IsLive(window); }
   bool NamesEqual(std::u16string_view a, std::u16string_view b) const override {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char16_t x, char16_t y) {
       const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; };

@@ -41,6 +41,39 @@ using tqtest::Narrow;
 
 inline constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
 
+// The sample driver's menu entry of the nozzle check (TQUTIL.DLL /U1).
+inline constexpr WPARAM kNozzleCheckCommand = 924;
+// One printer check of the sample driver (5 s), a mask check (3 s) and the close (2 s).
+inline constexpr DWORD kOneWatchCheckMs = 5000 + 3000 + 2000;
+
+// Keeps the kit's utility functions waiting (they wait while its named event exists and is not
+// set) until Release. Held through several handles: closing handles of the Linux side's shell
+// under Wine may close other handles of this process (see the menu's tests).
+class KitUtilityHold {
+ public:
+  KitUtilityHold() {
+    for (tq::UniqueKernelHandle& handle : handles_) {
+      handle.Reset(CreateEventW(nullptr, TRUE, FALSE, L"TQKitUtilityHold"));
+    }
+  }
+  ~KitUtilityHold() { Release(); }
+  KitUtilityHold(const KitUtilityHold&) = delete;
+  KitUtilityHold& operator=(const KitUtilityHold&) = delete;
+  bool Held() const {
+    for (const tq::UniqueKernelHandle& handle : handles_) {
+      if (!handle) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // Lets waiting and later functions run on.
+  void Release() const { SetEvent(handles_[0].Get()); }
+
+ private:
+  tq::UniqueKernelHandle handles_[8];
+};
+
 inline std::wstring Quoted(const std::wstring& text) {
   return L"\"" + text + L"\"";
 }

@@ -24,12 +24,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using tqtest::Record;
 
-constexpr WPARAM kNozzleCheck = 924;
-// While it is not set, the kit's utility functions wait for it.
-constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
-// One printer check of the sample driver (5 s), a mask check (3 s) and the close (2 s).
-constexpr DWORD kOneCheckMs = 5000 + 3000 + 2000;
-
 long long Median(std::vector<long long> values) {
   if (values.empty()) {
     return -1;
@@ -196,14 +190,14 @@ TEST_F(LiveE2E, PrinterDeletedWhileItsMenuIsOpen) {
   const Clock::time_point deleted = Clock::now();
 
   // The watch's timers run inside the menu's loop as well.
-  bool endedWithMenuOpen = running.process.WaitForExit(kOneCheckMs + 10000);
+  bool endedWithMenuOpen = running.process.WaitForExit(kOneWatchCheckMs + 10000);
   if (!endedWithMenuOpen) {
     ADD_FAILURE() << "still running " << MillisecondsSince(deleted)
                   << " ms after the deletion with its menu open";
     tqe2e::ClosePopupMenu(popup);
   }
   DWORD exitCode = 1;
-  ASSERT_TRUE(running.process.WaitForExit(kOneCheckMs + 10000, &exitCode));
+  ASSERT_TRUE(running.process.WaitForExit(kOneWatchCheckMs + 10000, &exitCode));
   std::printf("[figure] printer deleted with its menu open: the instance ended %lld ms later%s\n",
               MillisecondsSince(deleted), endedWithMenuOpen ? "" : " (after the menu was closed)");
   EXPECT_EQ(exitCode, 0u);
@@ -283,22 +277,17 @@ TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
   KitPrinter printer(L"TQ Live Killed Utility");
   TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
-  // Held through several handles: closing handles of the Linux side's shell under Wine may close
-  // other handles of this process (see the menu's tests).
-  std::vector<tq::UniqueKernelHandle> hold;
-  for (int i = 0; i < 8; ++i) {
-    hold.emplace_back(CreateEventW(nullptr, TRUE, FALSE, kHoldEvent));
-    ASSERT_TRUE(hold.back());
-  }
+  const KitUtilityHold hold;
+  ASSERT_TRUE(hold.Held());
   Running first = StartRunning(printer);
   ASSERT_NE(first.frame, nullptr);
-  ASSERT_TRUE(PostMessageW(first.frame, WM_COMMAND, kNozzleCheck, 0));
+  ASSERT_TRUE(PostMessageW(first.frame, WM_COMMAND, kNozzleCheckCommand, 0));
   ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
   ASSERT_TRUE(first.process.Kill());
   DropIconOf(first.frame);
   ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
   // The killed call's module waits no more; a new call would be held again otherwise.
-  SetEvent(hold.front().Get());
+  hold.Release();
 
   Running next = StartRunning(printer);
   ASSERT_NE(next.frame, nullptr);
@@ -309,7 +298,7 @@ TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
   EXPECT_EQ(record->windows[2], ValueOf(next.frame));
 
   const Clock::time_point clicked = Clock::now();
-  ASSERT_TRUE(PostMessageW(next.frame, WM_COMMAND, kNozzleCheck, 0));
+  ASSERT_TRUE(PostMessageW(next.frame, WM_COMMAND, kNozzleCheckCommand, 0));
   const std::vector<Record> calls = tqtest::WaitForRecords(L"UtPrintNozzleTestPatternW", 2);
   const long long callMs = MillisecondsSince(clicked);
   ASSERT_EQ(calls.size(), 2u) << "the new instance's call did not run";
@@ -346,7 +335,7 @@ TEST_F(LiveE2E, PrinterRenamedWhileItsInstanceRuns) {
   std::printf("[figure] printer renamed %s\n",
               spoolerRenames ? "by the spooler" : "as the old name deleted and the new one added");
   DWORD exitCode = 1;
-  ASSERT_TRUE(running.process.WaitForExit(kOneCheckMs + 5000, &exitCode));
+  ASSERT_TRUE(running.process.WaitForExit(kOneWatchCheckMs + 5000, &exitCode));
   std::printf("[figure] printer renamed: the instance ended %lld ms later\n",
               MillisecondsSince(renamed));
   EXPECT_EQ(exitCode, 0u);

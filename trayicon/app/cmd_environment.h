@@ -31,7 +31,7 @@ class CmdEnvironment {
   virtual bool RemoveFile(std::u16string_view path) = 0;
 
   // The printer's driver and port names from the print spooler: both outputs emptied first; 1 when
-  // at least one of them was found.
+  // at least one of them was found, -1 when one does not fit (both stay empty), else 0.
   virtual int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
                                       Text260& portName) = 0;
 

@@ -308,7 +308,8 @@ int CCmdInfo::ResolveDriverAndPort() {
   }
   Text260 driverName;
   Text260 portName;
-  if (environment_.GetPrinterDriverAndPort(m_szPrinterName, driverName, portName) == 0) {
+  // Not found, or a name that does not fit (-1): nothing to complete the identity with.
+  if (environment_.GetPrinterDriverAndPort(m_szPrinterName, driverName, portName) != 1) {
     return 0;
   }
   m_szDriverName = driverName.Str();

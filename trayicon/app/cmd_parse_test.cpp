@@ -225,6 +225,15 @@ TEST(CmdResolve, DriverAndPort) {
        u"Spool Driver",
        u""},
       {"spooler fails: fields stay", u"Laser", u"Drv", u"", {0, u"", u""}, 0, true, u"Drv", u""},
+      {"a port too long for the fields",
+       u"Laser",
+       u"Drv",
+       u"",
+       {-1, u"", u""},
+       0,
+       true,
+       u"Drv",
+       u""},
       {"no printer name", u"", u"Drv", u"", found, 0, false, u"Drv", u""},
   };
   for (const Case& c : cases) {

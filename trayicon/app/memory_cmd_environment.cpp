@@ -31,8 +31,9 @@ int MemoryCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerNam
   printersAsked.emplace_back(printerName);
   driverName.Clear();
   portName.Clear();
-  if (printerAnswer.result == 0) {
-    return 0;
+  // Without an answer, or with a name that does not fit (-1), both stay empty.
+  if (printerAnswer.result != 1) {
+    return printerAnswer.result;
   }
   driverName.Assign(printerAnswer.driverName);
   portName.Assign(printerAnswer.portName);

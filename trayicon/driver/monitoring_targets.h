@@ -47,14 +47,16 @@ bool FormatTargetPath(std::u16string_view targetKey, int number, tq::Text260& pa
 
 // What a sweep learned of a local target's printer from the spooler.
 enum class TargetPrinterState {
-  kNotFound,       // no such printer
+  kNotFound,       // no such printer, on the spooler's evidence (driver/printer_presence.h)
+  kNoAnswer,       // it did not open, and the spooler gave no evidence that it is gone
   kNoInformation,  // it exists, but its information could not be had
   kIncomplete,     // its information names no driver or no print processor
   kComplete,
 };
 
 // A local target is stale when its "Name" is missing or empty, or its printer is gone or
-// incomplete; a printer whose information cannot be had is given the benefit of the doubt. A
+// incomplete; a printer that gives no answer, or whose information cannot be had, is given the
+// benefit of the doubt. A
 // network target is stale when its "Name" is missing or empty.
 bool IsStaleLocalTarget(const std::optional<std::u16string>& name, TargetPrinterState printer);
 bool IsStaleNetworkTarget(const std::optional<std::u16string>& name);

@@ -39,9 +39,13 @@ TEST(MonitoringTargetRules, WhichTargetsASweepRemoves) {
     bool localStale;
     bool networkStale;
   } cases[] = {
-      {u"Office", State::kComplete, false, false}, {u"Office", State::kNoInformation, false, false},
-      {u"Office", State::kNotFound, true, false},  {u"Office", State::kIncomplete, true, false},
-      {u"", State::kComplete, true, true},         {std::nullopt, State::kComplete, true, true},
+      {u"Office", State::kComplete, false, false},
+      {u"Office", State::kNoInformation, false, false},
+      {u"Office", State::kNotFound, true, false},
+      {u"Office", State::kIncomplete, true, false},
+      {u"Office", State::kNoAnswer, false, false},
+      {u"", State::kComplete, true, true},
+      {std::nullopt, State::kComplete, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name ? tq::ToUtf8(*c.name) : "(no name)");

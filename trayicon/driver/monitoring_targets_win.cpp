@@ -11,9 +11,11 @@
 
 #include "base/log.h"
 #include "base/registry_win.h"
+#include "base/same_name_win.h"
 #include "base/text_util.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "driver/printer_presence_win.h"
 #include "driver/profile_locations.h"
 #include "driver/spooler_printer_info_win.h"
 
@@ -28,12 +30,6 @@ constexpr DWORD kNameBytes = tq::kTextCapacity * sizeof(wchar_t);
 
 using PrSetRegDefaultValueFunction = int(WINAPI*)(const wchar_t*, const wchar_t*, const wchar_t*,
                                                   const wchar_t*, void*, void*, int);
-
-// The system's locale-aware comparison, ignoring case, as the other programs sharing the keys use.
-bool SameName(const std::u16string& a, const std::u16string& b) {
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, tq::AsWide(a), -1, tq::AsWide(b),
-                        -1) == CSTR_EQUAL;
-}
 
 // The string value "Name" of an open target; false when it is missing, not text or too long.
 bool ReadName(HKEY target, std::u16string& name) {
@@ -77,7 +73,10 @@ TargetPrinterState PrinterStateOf(const std::u16string& name) {
   std::unique_ptr<std::uint8_t[]> info;
   switch (ReadPrinterInfo2(name, info)) {
     case PrinterInfoStatus::kNotOpened:
-      return TargetPrinterState::kNotFound;
+      // Gone only on the spooler's evidence; a spooler that gives no answer removes nothing.
+      return AskPrinterPresence(name, u"") == tq::PrinterPresence::kGone
+                 ? TargetPrinterState::kNotFound
+                 : TargetPrinterState::kNoAnswer;
     case PrinterInfoStatus::kNoInformation:
       return TargetPrinterState::kNoInformation;
     case PrinterInfoStatus::kRead:
@@ -158,7 +157,7 @@ int FindTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) 
         continue;
       }
     }
-    if (SameName(targetName, wanted)) {
+    if (tq::SameName(targetName, wanted)) {
       tq::Text260 path;
       if (!path.AssignJoined({targetKey, u"\\", subkeyName})) {
         return kTargetNotFound;

@@ -48,12 +48,19 @@ int GetPrinterDriverAndPort(std::u16string_view printerName, tq::Text260& driver
   portName.Clear();
   std::unique_ptr<std::uint8_t[]> data;
   if (ReadPrinterInfo2(printerName, data) != PrinterInfoStatus::kRead) {
-    return 0;
+    return kDriverAndPortNotRead;
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
-  const bool driverCopied = CopyName(info->pDriverName, driverName);
-  const bool portCopied = CopyName(info->pPortName, portName);
-  return driverCopied || portCopied ? 1 : 0;
+  const bool hasDriver = info->pDriverName != nullptr;
+  const bool hasPort = info->pPortName != nullptr;
+  // A name dropped because it does not fit would be handed on as no name at all.
+  if ((hasDriver && !CopyName(info->pDriverName, driverName)) ||
+      (hasPort && !CopyName(info->pPortName, portName))) {
+    driverName.Clear();
+    portName.Clear();
+    return kDriverOrPortTooLong;
+  }
+  return hasDriver || hasPort ? kDriverAndPortRead : kDriverAndPortNotRead;
 }
 
 int GetPrinterDriverName(std::u16string_view printerName, tq::Text260& driverName) {

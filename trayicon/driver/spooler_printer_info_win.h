@@ -19,7 +19,16 @@ enum class PrinterInfoStatus {
 PrinterInfoStatus ReadPrinterInfo2(std::u16string_view printerName,
                                    std::unique_ptr<std::uint8_t[]>& info);
 
-// Both outputs are emptied first. 1 when at least one of the two names was copied, else 0.
+// Results of GetPrinterDriverAndPort.
+inline constexpr int kDriverAndPortRead = 1;
+inline constexpr int kDriverAndPortNotRead = 0;
+// The printer has a driver or port name that does not fit 260 characters (a pooled printer's list
+// of ports may be longer): both outputs stay empty.
+inline constexpr int kDriverOrPortTooLong = -1;
+
+// Both outputs are emptied first. kDriverAndPortRead when at least one of the two names was there
+// (a name the printer has none of stays empty), kDriverOrPortTooLong, or kDriverAndPortNotRead
+// when the printer's information could not be had.
 int GetPrinterDriverAndPort(std::u16string_view printerName, tq::Text260& driverName,
                             tq::Text260& portName);
 

@@ -63,13 +63,18 @@ bool CMainFrame::RefreshPortName() {
   if (m_szPrinterName.Empty()) {
     return true;
   }
-  // The spooler's port counts from here on, also for later commands.
+  // The spooler's port counts from here on, also for later commands. A port the command file cannot
+  // carry (a pooled printer's long list) fails the start; without an answer the port stays.
   tq::Text260 driver;
   tq::Text260 port;
-  if (GetPrinterDriverAndPort(m_szPrinterName.View(), driver, port) == 0) {
-    return true;
+  switch (GetPrinterDriverAndPort(m_szPrinterName.View(), driver, port)) {
+    case kDriverAndPortRead:
+      return m_szPortName.Assign(port.View());
+    case kDriverOrPortTooLong:
+      return false;
+    default:
+      return true;
   }
-  return m_szPortName.Assign(port.View());
 }
 
 int CMainFrame::StartKVXExe(std::u16string_view launcherPath, bool preferences) {
@@ -169,20 +174,28 @@ void CMainFrame::StartProgramEntry(std::u16string_view param) {
   LogWriteStr(u"CMainFrame::OnUniAux : model id", m_szModelID.CStr());
   LogWriteStr(u"CMainFrame::OnUniAux : driver name", m_szDriverName.CStr());
   const tq::ProgramEntry entry = tq::SplitProgramParameter(param);
-  std::u16string commandLine(param);
-  if (entry.hasArguments) {
-    const std::u16string text =
-        tq::ProgramCmdFileText(entry.arguments, m_szPrinterName.View(), m_szModelID.View(),
-                               m_szDriverName.View(), m_szPortName.View());
-    LogWriteStr(u"CMainFrame::OnUniAux : command line", text.c_str());
-    CCmdFile file;
-    if (!WriteCmdFile(text, file)) {
-      file.Release();
-      return;
-    }
-    // The file stays whether or not the program starts.
-    commandLine = tq::ProgramCommandLine(entry.program, PathOf(file));
-    file.Release();
+  if (!entry.hasArguments) {
+    StartExe(param);
+    return;
   }
-  StartExe(commandLine);
+  if (!tq::ProgramCmdFileCarries(m_szPrinterName.View(), m_szModelID.View(), m_szDriverName.View(),
+                                 m_szPortName.View())) {
+    LogWrite(u"CMainFrame::OnUniAux : a name with a line break, no program started");
+    return;
+  }
+  const std::u16string text =
+      tq::ProgramCmdFileText(entry.arguments, m_szPrinterName.View(), m_szModelID.View(),
+                             m_szDriverName.View(), m_szPortName.View());
+  LogWriteStr(u"CMainFrame::OnUniAux : command line", text.c_str());
+  CCmdFile file;
+  if (!WriteCmdFile(text, file)) {
+    file.Release();
+    return;
+  }
+  // The file stays for the program, unless the program does not start: then nothing would ever
+  // delete the printer's identity from the temporary folder.
+  if (StartExe(tq::ProgramCommandLine(entry.program, PathOf(file))) == 0) {
+    file.Delete();
+  }
+  file.Release();
 }

@@ -34,6 +34,15 @@ std::vector<std::wstring> CmdFiles() {
   return names;
 }
 
+// How many of the log's lines begin with PREFIX.
+int CountStarting(const LogCapture& log, const std::string& prefix) {
+  int count = 0;
+  for (const std::string& line : log.lines) {
+    count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+  }
+  return count;
+}
+
 class FrameCommandsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -148,6 +157,64 @@ TEST_F(FrameCommandsTest, EachEntryKindDoesItsJob) {
                       tqkit::ToUtf8(dir + L"\\TQUTIL.DLL /U6")));
   EXPECT_TRUE(tqtest::RecordsOf(L"UtSetupW").empty());
   EXPECT_EQ(tqtest::RecordsOf(L"TQCOMP.EXE").size(), 1u) << "nothing else started";
+}
+
+// A program entry that cannot start leaves no command file with the printer's identity behind, and
+// a name its command file cannot carry starts nothing.
+TEST_F(FrameCommandsTest, AProgramEntryThatDoesNotStartLeavesNoCommandFile) {
+  const std::wstring program = DriverDir() + L"\\TQCOMP.EXE";
+  const std::wstring aside = program + L".aside";
+  ASSERT_TRUE(MoveFileExW(program.c_str(), aside.c_str(), MOVEFILE_REPLACE_EXISTING));
+  struct PutBack {
+    const std::wstring& from;
+    const std::wstring& to;
+    ~PutBack() { MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING); }
+  } putBack{aside, program};
+
+  const std::vector<std::wstring> before = CmdFiles();
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  LogCapture log;
+  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+  const std::string tried = "CMainFrame::StartExe : lpszCmdLine : " + tqkit::ToUtf8(program) +
+                            " /FU \"" + tqkit::ToUtf8(tq::AsWide(tq::TempFolder())) + "TQC";
+  EXPECT_EQ(CountStarting(log, tried), 1) << "the start with a command file was tried";
+  EXPECT_EQ(CmdFiles(), before);
+}
+
+TEST_F(FrameCommandsTest, ANameWithALineBreakStartsNoProgram) {
+  const std::vector<std::wstring> before = CmdFiles();
+  // The model's second line would read as the printer's name.
+  auto frame = MakeFrame(kPrinter, u"LPT1:", u"KX-1000\n/P \"Other Printer\"");
+  LogCapture log;
+  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+  EXPECT_EQ(CountStarting(log, "CMainFrame::StartExe"), 0);
+  EXPECT_EQ(CmdFiles(), before);
+  EXPECT_TRUE(tqtest::RecordsOf(L"TQCOMP.EXE").empty());
+}
+
+// A pooled printer whose list of ports does not fit 259 characters: the launcher and the programs
+// are not given an empty port in its place; the status window fails as for a port too long.
+TEST_F(FrameCommandsTest, APortListTooLongFailsTheLaunch) {
+  const std::wstring pooled = L"TQ Frame Pooled Printer";
+  std::wstring ports = L"LPT1:";
+  while (ports.size() < 300) {
+    ports += ports.size() % 2 == 0 ? L",LPT2:" : L",FILE:";
+  }
+  ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + pooled + L"\" \"" + ports + L"\" KX-1000"));
+  auto frame = MakeFrame(tqtest::U16(pooled), u"LPT1:");
+  ASSERT_EQ(frame->SetMessageTexts(), 1);
+  LogCapture log;
+  {
+    tqtest::BoxCloser box;
+    SendMessageW(frame->Window(), WM_COMMAND, 900, 0);
+    box.Join();
+    EXPECT_EQ(box.text, L"\nUnable to open Printer Status window for this printer.");
+  }
+  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+  // Each start is logged before it is made.
+  EXPECT_EQ(CountStarting(log, "CMainFrame::StartExe"), 0);
+  EXPECT_EQ(frame->PortName(), u"LPT1:");
+  tqtest::RunKitInstall(L"remove \"" + pooled + L"\"");
 }
 
 // The launcher cannot be found for a printer the spooler does not know: each opener shows its own

@@ -36,6 +36,19 @@ UINT ProfileNumber(const tq::Text260& section, const char16_t* key, const tq::Te
                                tq::AsWide(profile.CStr()));
 }
 
+// The start-up's question about its printer, asked of the spooler, with waits on this thread.
+class SpoolerStanding final : public tq::StandingQuestion {
+ public:
+  SpoolerStanding(std::u16string_view printerName, std::u16string_view portName)
+      : printerName_(printerName), portName_(portName) {}
+  tq::PrinterStanding Ask() override { return PrinterStandingOf(printerName_, portName_); }
+  void Wait(std::uint32_t milliseconds) override { Sleep(milliseconds); }
+
+ private:
+  std::u16string_view printerName_;
+  std::u16string_view portName_;
+};
+
 bool OpenTargetKey(const tq::Text260& keyPath, REGSAM access, tq::UniqueKey& key) {
   return RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(keyPath.CStr()), 0, access, key.Put()) ==
          ERROR_SUCCESS;
@@ -61,9 +74,17 @@ int CMainFrame::StartUp() {
     m_hMapFile.Reset();
     return tq::kStartUpEndQuietly;
   }
-  if (IsPrinterMasked(m_szPrinterName.View()) != 0) {
-    LogWrite(u"Kvx is invalid.");
-    return tq::kStartUpEndForGood;
+  switch (AskPrinterStanding()) {
+    case tq::PrinterStanding::kMasked:
+    case tq::PrinterStanding::kGone:
+      LogWrite(u"Kvx is invalid.");
+      return tq::kStartUpEndForGood;
+    case tq::PrinterStanding::kUnknown:
+      // The autostart and the settings stay for the next logon.
+      LogWrite(u"CMainFrame::StartUp : no answer from the spooler");
+      return tq::kStartUpEndQuietly;
+    case tq::PrinterStanding::kWatched:
+      break;
   }
   const int datFound = GetDatPath(profile_, m_szDriverName.View(), m_szModelID.View(),
                                   m_szPrinterName.View(), m_szDatPath);
@@ -93,6 +114,12 @@ int CMainFrame::StartUp() {
   }
   m_nMaskTimer = SetTimer(m_hWnd.Get(), TIMER_MASK_CHECK, tq::kMaskCheckInterval, nullptr);
   return tq::kStartUpRunning;
+}
+
+tq::PrinterStanding CMainFrame::AskPrinterStanding() const {
+  // A spooler that is slow at logon, or restarting, is asked again a few times.
+  SpoolerStanding question(m_szPrinterName.View(), m_szPortName.View());
+  return tq::AskStanding(question, tq::kStandingRetryWaitsMs);
 }
 
 int CMainFrame::SetMessageTexts() {

@@ -3,6 +3,7 @@
 #include "frame/main_frame_win.h"
 
 #include "base/log.h"
+#include "driver/printer_presence_win.h"
 #include "menu/presence_rules.h"
 #include "menu/presence_watch_win.h"
 
@@ -12,7 +13,7 @@ class FrameWatchChecks final : public tq::WatchChecks {
  public:
   FrameWatchChecks(CMainFrame& frame, std::u16string_view printerName)
       : frame_(frame), printerName_(printerName) {}
-  bool IsMasked() override { return IsPrinterMasked(printerName_) != 0; }
+  tq::MaskAnswer CheckMask() override { return CheckPrinterMask(printerName_); }
   bool CheckPresence() override { return frame_.ChkDelPrn() != 0; }
 
  private:
@@ -26,10 +27,16 @@ int CMainFrame::ChkDelPrn() {
   LogWrite(u"CMainFrame::ChkDelPrn : start");
   LogWriteStr(u"PrinterName", m_szPrinterName.CStr());
   LogWrite(u"enter : TV_OpenPrinter");
-  const bool opened = PrinterOpens(m_szPrinterName.View());
+  const tq::PrinterPresence presence =
+      AskPrinterPresence(m_szPrinterName.View(), m_szPortName.View());
   LogWrite(u"exit : TV_OpenPrinter");
-  LogWriteInt(u"result", opened ? 1 : 0);
-  if (opened) {
+  LogWriteInt(u"result", presence == tq::PrinterPresence::kPresent ? 1 : 0);
+  // Only the spooler's evidence that the printer is gone removes anything; without an answer
+  // the next check asks again.
+  if (presence != tq::PrinterPresence::kGone) {
+    if (presence == tq::PrinterPresence::kUnknown) {
+      LogWrite(u"CMainFrame::ChkDelPrn : no answer from the spooler, nothing removed");
+    }
     return 1;
   }
   StopTimer(m_nPrnTimer);

@@ -11,6 +11,7 @@
 
 #include "autostart_win.h"
 #include "base/unique_handle_win.h"
+#include "driver/monitoring_targets_win.h"
 #include "frame_fixture_win.h"
 
 namespace {
@@ -123,10 +124,40 @@ TEST_F(FrameWatchTest, IconInstallKeepsThePrinterCheckFromClosing) {
   EXPECT_EQ(tqtest::TakePosted(printer.Window(), WM_CLOSE), 0);
   EXPECT_EQ(printer.frame->PrnTimer(), TIMER_PRINTER_CHECK);
   EXPECT_TRUE(printer.AllThere());
-  // The mask check still watches: a printer that does not open counts as masked.
+  // The mask check still watches: a printer that does not open gets the presence check, which
+  // finds it gone.
   SendMessageW(printer.Window(), WM_TIMER, TIMER_MASK_CHECK, 0);
   EXPECT_EQ(tqtest::TakePosted(printer.Window(), WM_CLOSE), 1);
   EXPECT_TRUE(printer.NoneThere());
+}
+
+// A printer known only by its port: its instance stays while a printer of the spooler uses the
+// port, and goes with the last one, taking the Run value and the network target of the port.
+TEST_F(FrameWatchTest, APrinterKnownOnlyByItsPortGoesWithThePortsPrinter) {
+  const std::wstring printer = L"TQ Frame Watch By Port";
+  const std::wstring port = L"IP_192.168.10.77";
+  ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + printer + L"\" " + port + L" KX-1000"));
+  const tqtest::Autostart autostart(port);
+  tq::Text260 target;
+  ASSERT_EQ(CreateTargetKey(tqtest::U16(port), true, target), kTargetCreated);
+  const auto targetThere = [&] {
+    tq::UniqueKey key;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, W(target.View()).c_str(), 0, KEY_READ, key.Put()) ==
+           ERROR_SUCCESS;
+  };
+  auto frame = MakeFrame(u"", tqtest::U16(port));
+
+  EXPECT_EQ(frame->ChkDelPrn(), 1);
+  EXPECT_TRUE(autostart.RunValueThere());
+  EXPECT_TRUE(autostart.FileThere());
+  EXPECT_TRUE(targetThere());
+
+  ASSERT_TRUE(DeletePrinterNow(printer));
+  EXPECT_EQ(frame->ChkDelPrn(), 0);
+  EXPECT_FALSE(autostart.RunValueThere());
+  EXPECT_FALSE(autostart.FileThere());
+  EXPECT_FALSE(targetThere());
+  RegDeleteTreeW(HKEY_CURRENT_USER, W(target.View()).c_str());
 }
 
 }  // namespace

@@ -172,7 +172,7 @@ int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
       LogWrite(u"exit : CheckMapPrinter(0)[1]");
       return kMapNotServed;
     }
-    if (window != kMapClaimed && table.WindowExists(window)) {
+    if (window != kMapClaimed && table.IsInstanceWindow(window)) {
       foundWindow = window;
       LogWrite(u"exit : CheckMapPrinter(1)");
       return kMapServed;

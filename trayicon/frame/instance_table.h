@@ -54,7 +54,9 @@ class MapTableAccess {
   // fails. At most one view is open at a time; it stays valid until Unmap.
   virtual std::span<std::uint8_t> MapThrough(int lastRecord) = 0;
   virtual void Unmap() = 0;
-  virtual bool WindowExists(std::uint64_t window) const = 0;
+  // True when WINDOW is the live frame window of an instance of this program. A record's window
+  // may have gone and its handle been given to another program's window.
+  virtual bool IsInstanceWindow(std::uint64_t window) const = 0;
   // The system's locale-aware comparison without regard to letter case.
   virtual bool NamesEqual(std::u16string_view a, std::u16string_view b) const = 0;
 };

@@ -38,7 +38,7 @@ class FakeTable : public tq::MapTableAccess {
     EXPECT_TRUE(mapped_);
     mapped_ = false;
   }
-  bool WindowExists(std::uint64_t window) const override {
+  bool IsInstanceWindow(std::uint64_t window) const override {
     EXPECT_NE(window, kClaimed) << "a claim is not a window to ask about";
     return live.count(window) != 0;
   }

@@ -3,15 +3,18 @@
 
 #include "frame/instance_table_win.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "base/log.h"
 #include "base/printer_key.h"
+#include "base/same_name_win.h"
 #include "base/wide_text_win.h"
 #include "driver/profile_locations.h"
 #include "driver/spooler_printer_info_win.h"
+#include "frame/main_frame_win.h"
 
 namespace {
 
@@ -100,16 +103,20 @@ std::span<std::uint8_t> MappedInstanceTable::MapThrough(int lastRecord) {
   return {static_cast<std::uint8_t*>(view_.Get()), size};
 }
 
-bool MappedInstanceTable::WindowExists(std::uint64_t window) const {
-  return IsWindow(WindowFromMapValue(window)) != FALSE;
+bool MappedInstanceTable::IsInstanceWindow(std::uint64_t window) const {
+  return IsFrameWindow(WindowFromMapValue(window));
+}
+
+bool IsFrameWindow(HWND window) {
+  // Class names compare without regard to case. One longer than ours reads cut and differs.
+  constexpr int kRoom = static_cast<int>(std::size(kFrameClassName)) + 1;
+  wchar_t className[kRoom] = {};
+  return IsWindow(window) && GetClassNameW(window, className, kRoom) > 0 &&
+         SameName(AsU16View(className), AsU16View(kFrameClassName));
 }
 
 bool MappedInstanceTable::NamesEqual(std::u16string_view a, std::u16string_view b) const {
-  const std::u16string first(a);
-  const std::u16string second(b);
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, tq::AsWide(first),
-                        static_cast<int>(first.size()), tq::AsWide(second),
-                        static_cast<int>(second.size())) == CSTR_EQUAL;
+  return tq::SameName(a, b);
 }
 
 }  // namespace tq

@@ -59,7 +59,7 @@ class MappedInstanceTable final : public MapTableAccess {
 
   std::span<std::uint8_t> MapThrough(int lastRecord) override;
   void Unmap() override { view_.Reset(); }
-  bool WindowExists(std::uint64_t window) const override;
+  bool IsInstanceWindow(std::uint64_t window) const override;
   bool NamesEqual(std::u16string_view a, std::u16string_view b) const override;
 
  private:
@@ -67,6 +67,10 @@ class MappedInstanceTable final : public MapTableAccess {
   DWORD access_;
   UniqueMappingView view_;
 };
+
+// True when WINDOW exists and is of the frame's class, "TrayIconWClass": the window of a running
+// instance of this program.
+bool IsFrameWindow(HWND window);
 
 inline HWND WindowFromMapValue(std::uint64_t value) {
   return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(value));

@@ -15,6 +15,8 @@
 #include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
+#include "e2e_window_win.h"
+#include "frame/main_frame_win.h"
 #include "kit_support_win.h"
 #include "test_driver_win.h"
 #include "test_text.h"
@@ -79,11 +81,11 @@ class SharedTable {
   tq::UniqueMappingView view_;
 };
 
+// A window of the frame's class, as a running instance has, or of another program's class.
 class TestWindow {
  public:
-  TestWindow()
-      : window_(CreateWindowExW(0, L"STATIC", L"TQ table test", 0, 0, 0, 10, 10, nullptr, nullptr,
-                                GetModuleHandleW(nullptr), nullptr)) {}
+  explicit TestWindow(const wchar_t* className = tq::kFrameClassName)
+      : window_(tqe2e::MakeWindowOfClass(className)) {}
   ~TestWindow() { Destroy(); }
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
@@ -152,6 +154,18 @@ TEST_F(InstanceTableWinTest, ClaimEnterFindTakeOverRelease) {
   EXPECT_EQ(found, window.Get());
   EXPECT_TRUE(second);
   second.Reset();
+
+  // Another program's window under the record's handle (a handle given again after a crash) is no
+  // instance: the record is taken over, and that window is not returned to be sent anything.
+  TestWindow foreign(L"STATIC");
+  ASSERT_NE(foreign.Get(), nullptr);
+  ASSERT_EQ(SethWindow(SetupData(), u"", port, foreign.Get(), 3), 0);
+  tq::UniqueKernelHandle takeover;
+  EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", port, takeover, found), 0);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(SharedTable().Window(0, 2), kClaimed);
+  takeover.Reset();
+  ASSERT_EQ(SethWindow(SetupData(), u"", port, window.Get(), 3), 0);
 
   // Its window gone, the record is taken over.
   window.Destroy();

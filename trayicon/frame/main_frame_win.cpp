@@ -77,6 +77,9 @@ CMainFrame::CMainFrame(const tq::FrameServices& services)
       spooler_(services.spooler) {}
 
 CMainFrame::~CMainFrame() {
+  // The message loop may have ended without WM_DESTROY (a failed get, a stray quit message): a
+  // utility call still running uses the frame's utility component.
+  m_UtyCall.CheckUtyCall();
   if (m_hWnd) {
     SetWindowLongPtrW(m_hWnd.Get(), GWLP_USERDATA, 0);
     m_hWnd.Reset();

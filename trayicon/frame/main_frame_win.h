@@ -22,6 +22,7 @@
 #include "frame/message_texts.h"
 #include "frame/tray_icon_win.h"
 #include "frame/tray_rules.h"
+#include "menu/presence_rules.h"
 #include "menu/uty_call_win.h"
 #include "setupdata/driver_info_source.h"
 #include "setupdata/setup_data_question.h"
@@ -203,6 +204,8 @@ class CMainFrame {
 
   // Start-up steps.
   int DuplicationChk();
+  // Whether the printer may be watched, asked again while the spooler gives no answer.
+  tq::PrinterStanding AskPrinterStanding() const;
   int LoadRegSet();
   // Adds the icon with the pictures of MODULES, or, without them, changes its picture.
   int SetTrayIcon(int iconIndex, const tq::DriverModules* modules);

@@ -1,5 +1,7 @@
 #include "menu/menu_commands.h"
 
+#include <initializer_list>
+
 #include "base/text_util.h"
 
 namespace tq {
@@ -167,6 +169,16 @@ std::u16string ProgramCmdFileText(std::u16string_view arguments, std::u16string_
     text += u'"';
   }
   return text;
+}
+
+bool ProgramCmdFileCarries(std::u16string_view printerName, std::u16string_view modelId,
+                           std::u16string_view driverName, std::u16string_view portName) {
+  for (std::u16string_view name : {printerName, modelId, driverName, portName}) {
+    if (name.find_first_of(u"\n\r") != std::u16string_view::npos) {
+      return false;
+    }
+  }
+  return true;
 }
 
 std::u16string ProgramCommandLine(std::u16string_view program, std::u16string_view commandFile) {

@@ -79,10 +79,15 @@ ProgramEntry SplitProgramParameter(std::u16string_view parameter);
 
 // The text of a program's command file: the argument text, then "/P", "/M", "/D" and "/O" each
 // with the name in double quotes, on lines of their own (line feeds, none after the last).
-// The names are written as they are.
+// The names are written as they are (see ProgramCmdFileCarries).
 std::u16string ProgramCmdFileText(std::u16string_view arguments, std::u16string_view printerName,
                                   std::u16string_view modelId, std::u16string_view driverName,
                                   std::u16string_view portName);
+
+// Whether the program's command file can carry the four names: its lines give no lengths, so a
+// name holding a line break (a line feed or a carriage return) would be read as more lines.
+bool ProgramCmdFileCarries(std::u16string_view printerName, std::u16string_view modelId,
+                           std::u16string_view driverName, std::u16string_view portName);
 
 // The program's command line: `program /FU "commandFile"`.
 std::u16string ProgramCommandLine(std::u16string_view program, std::u16string_view commandFile);

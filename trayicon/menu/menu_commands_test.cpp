@@ -193,5 +193,27 @@ TEST(ProgramEntry, SplitsAtTheFirstBlankAndWritesTheCommandFileText) {
             "C:\\d\\TQCOMP.EXE /FU \"C:\\Temp\\TQC1A2B.tmp\"");
 }
 
+// A line break in any of the four names would make the file read as more lines than it has.
+TEST(ProgramEntry, TheCommandFileCarriesNoNameWithALineBreak) {
+  const std::u16string plain = u"KX \"Office\" 2";
+  const struct {
+    const char* what;
+    std::u16string printer, model, driver, port;
+    bool carried;
+  } cases[] = {
+      {"plain names, quotes and blanks", plain, u"KX-1000", u"Drv", u"USB001", true},
+      {"empty names", u"", u"", u"", u"", true},
+      {"a line feed in the printer name", u"KX\n/O \"FILE:\"", u"KX-1000", u"Drv", u"USB001",
+       false},
+      {"a carriage return in the model", plain, u"KX\r1000", u"Drv", u"USB001", false},
+      {"a line feed in the driver name", plain, u"KX-1000", u"Drv\n", u"USB001", false},
+      {"a line feed in the port", plain, u"KX-1000", u"Drv", u"\nUSB001", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ProgramCmdFileCarries(c.printer, c.model, c.driver, c.port), c.carried);
+  }
+}
+
 }  // namespace
 }  // namespace tq

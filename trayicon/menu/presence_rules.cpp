@@ -18,9 +18,14 @@ WatchTimer ClassifyWatchTimer(std::uintptr_t timerId, std::uintptr_t maskTimer,
 
 WatchTick DecideWatchTick(WatchTimer timer, bool iconInstall, WatchChecks& checks) {
   if (timer == WatchTimer::kMask) {
-    if (checks.IsMasked()) {
-      checks.CheckPresence();
-      return WatchTick::kClose;
+    switch (checks.CheckMask()) {
+      case MaskAnswer::kMasked:
+        checks.CheckPresence();
+        return WatchTick::kClose;
+      case MaskAnswer::kNotOpened:
+        return checks.CheckPresence() ? WatchTick::kRearm : WatchTick::kClose;
+      case MaskAnswer::kNotMasked:
+        break;
     }
     return WatchTick::kRearm;
   }
@@ -28,6 +33,18 @@ WatchTick DecideWatchTick(WatchTimer timer, bool iconInstall, WatchChecks& check
     return WatchTick::kRearm;
   }
   return WatchTick::kClose;
+}
+
+PrinterStanding AskStanding(StandingQuestion& question, std::span<const std::uint32_t> waits) {
+  PrinterStanding standing = question.Ask();
+  for (std::uint32_t wait : waits) {
+    if (standing != PrinterStanding::kUnknown) {
+      break;
+    }
+    question.Wait(wait);
+    standing = question.Ask();
+  }
+  return standing;
 }
 
 }  // namespace tq

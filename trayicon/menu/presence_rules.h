@@ -1,18 +1,26 @@
-// How the two watch timers decide at each tick. Both are one-shot: a tick stops its timer, and the
-// decision says whether it is started again or the instance closes.
+// How the two watch timers decide at each tick, and how the start-up asks about its printer. Both
+// timers are one-shot: a tick stops its timer, and the decision says whether it is started again
+// or the instance closes.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace tq {
+
+// What the mask check found.
+enum class MaskAnswer {
+  kNotMasked,
+  kMasked,     // its "KVXSetting" reads as 1
+  kNotOpened,  // the printer did not open: whether it is gone is the presence check's question
+};
 
 // The checks a tick may run, in the order the rule asks for them.
 class WatchChecks {
  public:
   virtual ~WatchChecks() = default;
-  // True when the printer cannot be opened or its data mark it as masked.
-  virtual bool IsMasked() = 0;
-  // True when the printer exists; a printer that is gone has had its registrations removed.
+  virtual MaskAnswer CheckMask() = 0;
+  // False only when the printer is gone, and then its registrations have been removed.
   virtual bool CheckPresence() = 0;
 };
 
@@ -32,10 +40,34 @@ enum class WatchTick {
 WatchTimer ClassifyWatchTimer(std::uintptr_t timerId, std::uintptr_t maskTimer,
                               std::uintptr_t printerTimer);
 
-// Mask tick: a masked printer gets the presence check (whose answer does not matter) and closes;
-// otherwise the mask timer runs again. Printer tick: started to install the icon, or with the
-// printer still there, the printer timer runs again; otherwise the instance closes. kOther is
-// never passed here.
+// Mask tick: a masked printer gets the presence check (whose answer does not matter) and closes; a
+// printer that did not open gets the presence check and closes only when it is gone (so that,
+// without a printer check, a deleted printer is still cleaned up); otherwise the mask timer runs
+// again. Printer tick: started to install the icon, or with the printer not gone, the printer
+// timer runs again; otherwise the instance closes. kOther is never passed here.
 WatchTick DecideWatchTick(WatchTimer timer, bool iconInstall, WatchChecks& checks);
+
+// What the start-up learns of its printer.
+enum class PrinterStanding {
+  kWatched,  // there and not masked: the instance runs
+  kMasked,
+  kGone,
+  kUnknown,  // the spooler gave no answer
+};
+
+class StandingQuestion {
+ public:
+  virtual ~StandingQuestion() = default;
+  virtual PrinterStanding Ask() = 0;
+  virtual void Wait(std::uint32_t milliseconds) = 0;
+};
+
+// The waits between the start-up's questions while the spooler gives no answer: a spooler that is
+// slow at logon still gets the icon shown, and one that does not answer ends the start-up within
+// about 7.5 s, with its autostart kept for the next logon.
+inline constexpr std::uint32_t kStandingRetryWaitsMs[] = {500, 1000, 2000, 4000};
+
+// Asks, and asks again after each of WAITS while the answer is kUnknown; the last answer.
+PrinterStanding AskStanding(StandingQuestion& question, std::span<const std::uint32_t> waits);
 
 }  // namespace tq

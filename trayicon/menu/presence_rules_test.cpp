@@ -2,17 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
+
+using tq::MaskAnswer;
+using tq::PrinterStanding;
 
 // Answers from the case and records which checks the rule asked for, in order.
 class ScriptedChecks final : public tq::WatchChecks {
  public:
-  ScriptedChecks(bool masked, bool present) : masked_(masked), present_(present) {}
-  bool IsMasked() override {
+  ScriptedChecks(MaskAnswer mask, bool present) : mask_(mask), present_(present) {}
+  MaskAnswer CheckMask() override {
     asked += 'M';
-    return masked_;
+    return mask_;
   }
   bool CheckPresence() override {
     asked += 'P';
@@ -21,8 +27,26 @@ class ScriptedChecks final : public tq::WatchChecks {
   std::string asked;
 
  private:
-  bool masked_;
+  MaskAnswer mask_;
   bool present_;
+};
+
+// Gives the scripted answers one after the other (the last again when they run out) and records
+// the waits asked for.
+class ScriptedStanding final : public tq::StandingQuestion {
+ public:
+  explicit ScriptedStanding(std::vector<PrinterStanding> answers) : answers_(std::move(answers)) {}
+  PrinterStanding Ask() override {
+    const PrinterStanding answer = answers_[asked < answers_.size() ? asked : answers_.size() - 1];
+    ++asked;
+    return answer;
+  }
+  void Wait(std::uint32_t milliseconds) override { waits.push_back(milliseconds); }
+  std::size_t asked = 0;
+  std::vector<std::uint32_t> waits;
+
+ private:
+  std::vector<PrinterStanding> answers_;
 };
 
 TEST(ClassifyWatchTimer, MaskFirstAndStoppedTimersMatchNothing) {
@@ -53,28 +77,63 @@ TEST(DecideWatchTick, ChecksInOrderAndRearmsOrCloses) {
   struct Case {
     tq::WatchTimer timer;
     bool iconInstall;
-    bool masked;
+    MaskAnswer mask;
     bool present;
     tq::WatchTick want;
     const char* asked;
   };
   const Case cases[] = {
-      {tq::WatchTimer::kMask, false, false, true, tq::WatchTick::kRearm, "M"},
+      {tq::WatchTimer::kMask, false, MaskAnswer::kNotMasked, true, tq::WatchTick::kRearm, "M"},
       // A masked printer runs the presence check (for its clean-up) and closes either way.
-      {tq::WatchTimer::kMask, false, true, true, tq::WatchTick::kClose, "MP"},
-      {tq::WatchTimer::kMask, false, true, false, tq::WatchTick::kClose, "MP"},
+      {tq::WatchTimer::kMask, false, MaskAnswer::kMasked, true, tq::WatchTick::kClose, "MP"},
+      {tq::WatchTimer::kMask, false, MaskAnswer::kMasked, false, tq::WatchTick::kClose, "MP"},
+      // A printer that does not open closes only when the presence check finds it gone: a
+      // spooler that does not answer is asked again at the next tick.
+      {tq::WatchTimer::kMask, false, MaskAnswer::kNotOpened, false, tq::WatchTick::kClose, "MP"},
+      {tq::WatchTimer::kMask, false, MaskAnswer::kNotOpened, true, tq::WatchTick::kRearm, "MP"},
       // The icon-install switch does not spare the mask check.
-      {tq::WatchTimer::kMask, true, true, true, tq::WatchTick::kClose, "MP"},
-      {tq::WatchTimer::kPrinter, false, false, true, tq::WatchTick::kRearm, "P"},
-      {tq::WatchTimer::kPrinter, false, false, false, tq::WatchTick::kClose, "P"},
+      {tq::WatchTimer::kMask, true, MaskAnswer::kMasked, true, tq::WatchTick::kClose, "MP"},
+      {tq::WatchTimer::kPrinter, false, MaskAnswer::kNotMasked, true, tq::WatchTick::kRearm, "P"},
+      {tq::WatchTimer::kPrinter, false, MaskAnswer::kNotMasked, false, tq::WatchTick::kClose, "P"},
       // Started to install the icon: the printer check neither asks nor closes.
-      {tq::WatchTimer::kPrinter, true, false, false, tq::WatchTick::kRearm, ""},
+      {tq::WatchTimer::kPrinter, true, MaskAnswer::kNotMasked, false, tq::WatchTick::kRearm, ""},
   };
   for (const Case& c : cases) {
-    ScriptedChecks checks(c.masked, c.present);
+    ScriptedChecks checks(c.mask, c.present);
     EXPECT_EQ(tq::DecideWatchTick(c.timer, c.iconInstall, checks), c.want)
-        << static_cast<int>(c.timer) << c.iconInstall << c.masked << c.present;
+        << static_cast<int>(c.timer) << c.iconInstall << static_cast<int>(c.mask) << c.present;
     EXPECT_EQ(checks.asked, c.asked);
+  }
+}
+
+// The start-up asks again only while the spooler gives no answer, and never longer than the waits.
+TEST(AskStanding, AsksAgainOnlyWithoutAnAnswer) {
+  const std::vector<std::uint32_t> waits = {500, 1000, 2000, 4000};
+  struct Case {
+    const char* what;
+    std::vector<PrinterStanding> answers;
+    PrinterStanding want;
+    std::vector<std::uint32_t> waited;
+  };
+  const Case cases[] = {
+      {"answered at once", {PrinterStanding::kWatched}, PrinterStanding::kWatched, {}},
+      {"gone at once", {PrinterStanding::kGone}, PrinterStanding::kGone, {}},
+      {"a slow spooler",
+       {PrinterStanding::kUnknown, PrinterStanding::kUnknown, PrinterStanding::kWatched},
+       PrinterStanding::kWatched,
+       {500, 1000}},
+      {"masked once it answers",
+       {PrinterStanding::kUnknown, PrinterStanding::kMasked},
+       PrinterStanding::kMasked,
+       {500}},
+      {"never an answer", {PrinterStanding::kUnknown}, PrinterStanding::kUnknown, waits},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedStanding question(c.answers);
+    EXPECT_EQ(tq::AskStanding(question, waits), c.want);
+    EXPECT_EQ(question.waits, c.waited);
+    EXPECT_EQ(question.asked, c.waited.size() + 1);
   }
 }
 

@@ -11,29 +11,46 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "driver/monitoring_targets_win.h"
+#include "driver/printer_presence_win.h"
 #include "menu/run_key_win.h"
 #include "setupdata/printer_handle_win.h"
 
-bool PrinterOpens(std::u16string_view printerName) {
-  CPrinterHandle printer;
-  return printer.OpenAsGiven(printerName);
-}
-
-int IsPrinterMasked(std::u16string_view printerName) {
+tq::MaskAnswer CheckPrinterMask(std::u16string_view printerName) {
   LogWrite(u"IsPrinterMasked");
   if (printerName.empty()) {
-    return 0;
+    return tq::MaskAnswer::kNotMasked;
   }
   CPrinterHandle printer;
   if (!printer.Open(printerName)) {
-    return 1;
+    return tq::MaskAnswer::kNotOpened;
   }
   DWORD value = 0;
   DWORD needed = 0;
   const DWORD status =
       GetPrinterDataW(printer.Get(), const_cast<wchar_t*>(tq::AsWide(kMaskValueName)), nullptr,
                       reinterpret_cast<BYTE*>(&value), sizeof value, &needed);
-  return status == ERROR_SUCCESS && value == 1 ? 1 : 0;
+  return status == ERROR_SUCCESS && value == 1 ? tq::MaskAnswer::kMasked
+                                               : tq::MaskAnswer::kNotMasked;
+}
+
+int IsPrinterMasked(std::u16string_view printerName) {
+  return CheckPrinterMask(printerName) == tq::MaskAnswer::kMasked ? 1 : 0;
+}
+
+tq::PrinterStanding PrinterStandingOf(std::u16string_view printerName,
+                                      std::u16string_view portName) {
+  switch (CheckPrinterMask(printerName)) {
+    case tq::MaskAnswer::kMasked:
+      return tq::PrinterStanding::kMasked;
+    case tq::MaskAnswer::kNotMasked:
+      return tq::PrinterStanding::kWatched;
+    case tq::MaskAnswer::kNotOpened:
+      break;
+  }
+  // A printer that opens by now is asked about again, mask and all.
+  return AskPrinterPresence(printerName, portName) == tq::PrinterPresence::kGone
+             ? tq::PrinterStanding::kGone
+             : tq::PrinterStanding::kUnknown;
 }
 
 void RemoveDeletedPrinter(std::u16string_view printerName, std::u16string_view portName) {

@@ -3,16 +3,25 @@
 
 #include <string_view>
 
+#include "driver/printer_presence.h"
+#include "menu/presence_rules.h"
+
 // The printer data value whose 1 marks a printer as masked: no instance runs for it.
 inline constexpr char16_t kMaskValueName[] = u"KVXSetting";
 
-// True when the spooler opens the printer for use. The name goes to the spooler unchanged, also
-// when it is empty; a name holding a NUL opens nothing.
-bool PrinterOpens(std::u16string_view printerName);
+// The printer's "KVXSetting", read as 4 bytes: kMasked when it reads as 1; kNotOpened when the
+// printer does not open; else kNotMasked, also for an empty name.
+tq::MaskAnswer CheckPrinterMask(std::u16string_view printerName);
 
-// 1 when the printer cannot be opened or its "KVXSetting" reads (as 4 bytes) as 1; else 0, also
-// for an empty name.
+// 1 when the printer's "KVXSetting" says it is masked, else 0 (also when it does not open: only
+// the presence check may conclude that it is gone).
 int IsPrinterMasked(std::u16string_view printerName);
+
+// What the start-up learns of its printer, asked once: masked, gone (by the rule of
+// driver/printer_presence.h), watched, or no answer. A printer known only by its port is watched:
+// the start-up does not ask about it.
+tq::PrinterStanding PrinterStandingOf(std::u16string_view printerName,
+                                      std::u16string_view portName);
 
 // Removes what would start or describe a printer that is gone: the command file of its Run value,
 // the Run value, and its monitoring-target key (a plain deletion: a key with subkeys stays), all

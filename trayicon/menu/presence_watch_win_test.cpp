@@ -15,6 +15,7 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "driver/monitoring_targets_win.h"
+#include "driver/printer_presence_win.h"
 #include "kit_support_win.h"
 
 namespace {
@@ -52,13 +53,42 @@ class PresenceWatchTest : public ::testing::Test {
   }
 };
 
-TEST_F(PresenceWatchTest, PrinterOpens) {
-  EXPECT_TRUE(PrinterOpens(kPrinter16));
-  EXPECT_TRUE(PrinterOpens(u"tq watch PRINTER"));
-  EXPECT_FALSE(PrinterOpens(u"TQ Watch No Such Printer"));
-  EXPECT_FALSE(PrinterOpens(u"LPT1:"));
-  // The spooler would stop at the NUL and open the printer named before it.
-  EXPECT_FALSE(PrinterOpens(std::u16string(kPrinter16) + u'\0' + u"Other"));
+// What the real spooler answers; a spooler that gives no answer is the reliability suite's case
+// (tests/reliability), which puts a failing spooler in front of a running instance.
+TEST_F(PresenceWatchTest, PresenceByNameOrByPort) {
+  using tq::PrinterPresence;
+  const struct {
+    const char* what;
+    std::u16string printer;
+    std::u16string port;
+    PrinterPresence presence;
+  } cases[] = {
+      {"the printer", kPrinter16, u"", PrinterPresence::kPresent},
+      {"its name in other letter case", u"tq watch PRINTER", u"", PrinterPresence::kPresent},
+      {"a deleted printer", u"TQ Watch No Such Printer", u"LPT1:", PrinterPresence::kGone},
+      {"a port is no printer name", u"LPT1:", u"", PrinterPresence::kGone},
+      // The spooler would stop at the NUL and answer for the printer named before it.
+      {"a name holding a NUL", std::u16string(kPrinter16) + u'\0' + u"Other", u"",
+       PrinterPresence::kUnknown},
+      {"known by its port", u"", u"LPT1:", PrinterPresence::kPresent},
+      {"its port in other letter case", u"", u"lpt1:", PrinterPresence::kPresent},
+      {"a port no printer uses", u"", u"TQ Watch No Such Port:", PrinterPresence::kGone},
+      {"neither name nor port", u"", u"", PrinterPresence::kUnknown},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(AskPrinterPresence(c.printer, c.port), c.presence);
+  }
+}
+
+// A pooled printer's port field lists its ports; each of them finds it.
+TEST_F(PresenceWatchTest, APooledPrinterIsFoundByEachOfItsPorts) {
+  ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"TQ Watch Pool\" \"LPT2:,FILE:\" KX-1000"));
+  EXPECT_EQ(AskPrinterPresence(u"", u"LPT2:"), tq::PrinterPresence::kPresent);
+  EXPECT_EQ(AskPrinterPresence(u"", u"FILE:"), tq::PrinterPresence::kPresent);
+  EXPECT_EQ(AskPrinterPresence(u"", u"LPT2:,FILE:"), tq::PrinterPresence::kGone);
+  tqtest::RunKitInstall(L"remove \"TQ Watch Pool\"");
+  EXPECT_EQ(AskPrinterPresence(u"", u"LPT2:"), tq::PrinterPresence::kGone);
 }
 
 TEST_F(PresenceWatchTest, MaskedWhenKvxSettingReadsAsOne) {
@@ -82,9 +112,12 @@ TEST_F(PresenceWatchTest, MaskedWhenKvxSettingReadsAsOne) {
     ASSERT_TRUE(SetMaskData(c.type, c.data.data(), static_cast<DWORD>(c.data.size()))) << c.what;
     EXPECT_EQ(IsPrinterMasked(kPrinter16), c.masked) << c.what;
   }
-  // A printer that does not open counts as masked; no name is never masked.
-  EXPECT_EQ(IsPrinterMasked(u"TQ Watch No Such Printer"), 1);
+  // Only "KVXSetting" masks: a printer that does not open is the presence check's question, and
+  // no name is never masked.
+  EXPECT_EQ(IsPrinterMasked(u"TQ Watch No Such Printer"), 0);
+  EXPECT_EQ(CheckPrinterMask(u"TQ Watch No Such Printer"), tq::MaskAnswer::kNotOpened);
   EXPECT_EQ(IsPrinterMasked(u""), 0);
+  EXPECT_EQ(CheckPrinterMask(u""), tq::MaskAnswer::kNotMasked);
 }
 
 // What a deleted printer leaves behind: a Run value, the command file it names, and a target key.

@@ -24,6 +24,9 @@ int CUtyCall::IsUtyCallMenu(const tq::ProfileSources& sources, std::u16string_vi
 
 void CUtyCall::StartUtyCall(std::u16string_view printerName, std::u16string_view param) {
   LogWrite(u"CUtyCall::StartUtyCall");
+  if (m_fEnding) {
+    return;
+  }
   const std::u16string name = tq::UtySemaphoreName(printerName);
   if (!m_hUtySemaphore) {
     m_hUtySemaphore.Reset(CreateSemaphoreW(nullptr, 1, 1, tq::AsWide(name)));
@@ -40,10 +43,9 @@ void CUtyCall::StartUtyCall(std::u16string_view printerName, std::u16string_view
     GiveBackSemaphore();
     return;
   }
-  // The thread runs on by itself; its handle is not needed.
-  const tq::UniqueKernelHandle thread(
-      CreateThread(nullptr, 0, &CUtyCall::UtyCallMain, this, 0, nullptr));
-  if (!thread) {
+  // The count is ours: a worker of an earlier call has given it back and uses nothing more.
+  m_hUtyThread.Reset(CreateThread(nullptr, 0, &CUtyCall::UtyCallMain, this, 0, nullptr));
+  if (!m_hUtyThread) {
     GiveBackSemaphore();
   }
 }
@@ -78,8 +80,14 @@ DWORD WINAPI CUtyCall::UtyCallMain(LPVOID param) {
 
 void CUtyCall::CheckUtyCall() {
   LogWrite(u"CUtyCall::CheckUtyCall");
-  if (m_hUtySemaphore) {
-    WaitForSingleObject(m_hUtySemaphore.Get(), INFINITE);
+  m_fEnding = true;
+  WaitForOwnCall();
+}
+
+void CUtyCall::WaitForOwnCall() {
+  if (m_hUtyThread) {
+    WaitForSingleObject(m_hUtyThread.Get(), INFINITE);
+    m_hUtyThread.Reset();
   }
 }
 

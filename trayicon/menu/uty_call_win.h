@@ -2,7 +2,9 @@
 // cleaning, ...) on a worker thread of its own, one call at a time per printer. A named semaphore
 // per printer admits the call; being named, it also keeps other processes of the same logon from
 // running a second call for that printer. The frame owns one CUtyCall and waits through it at
-// WM_DESTROY until a running call has ended.
+// WM_DESTROY until its own running call has ended. Another process's hold of the name is never
+// waited for, and the count is never kept: a process that holds the name open must find it free
+// again once this instance's call is over.
 #pragma once
 
 #include <windows.h>
@@ -19,8 +21,8 @@ class CUtyCall {
   CUtyCall() = default;
   CUtyCall(const CUtyCall&) = delete;
   CUtyCall& operator=(const CUtyCall&) = delete;
-  // Closes the semaphore. A running call must have been waited for (CheckUtyCall) first.
-  ~CUtyCall() = default;
+  // Waits for this object's running call, then closes the semaphore.
+  ~CUtyCall() { WaitForOwnCall(); }
 
   // 1 when PARAM is a utility entry of the printer's driver (see IsUtyCallEntry), else 0.
   int IsUtyCallMenu(const tq::ProfileSources& sources, std::u16string_view driverName,
@@ -36,12 +38,15 @@ class CUtyCall {
   // releases the module and gives the semaphore back. PARAM is the CUtyCall.
   static DWORD WINAPI UtyCallMain(LPVOID param);
 
-  // Waits without a time limit until no call runs and keeps the semaphore from then on, so that no
-  // new call starts while the instance ends. Returns at once before the first call.
+  // Waits without a time limit until the call this object started has ended (its worker gives the
+  // semaphore back), and starts none from then on, as the instance is ending. Returns at once when
+  // no call of its own runs, whoever else holds the semaphore.
   void CheckUtyCall();
 
  private:
   void GiveBackSemaphore() const;
+  // Waits for the worker thread this object started, if any, to end.
+  void WaitForOwnCall();
 
   // The four texts handed to the function, in the order it takes them: printer name, then the
   // three spare texts that nothing here writes; whatever the function leaves in them goes to the
@@ -53,4 +58,7 @@ class CUtyCall {
   tq::Text260 m_szUtyDllPath;
   std::int32_t m_nUtyNo = 0;
   tq::UniqueKernelHandle m_hUtySemaphore;
+  // The worker of the last call this object started, until it has been waited for.
+  tq::UniqueKernelHandle m_hUtyThread;
+  bool m_fEnding = false;
 };

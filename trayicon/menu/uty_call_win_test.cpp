@@ -236,7 +236,6 @@ TEST_F(UtyCall, ASecondCallWhileOneRunsDoesNothing) {
   hold.Release();
   ASSERT_TRUE(WaitUntilIdle(L"KX Utility Busy"));
   ASSERT_TRUE(WaitUntilIdle(L"KX Utility Elsewhere"));
-  // One instance per printer ends holding its semaphore; OTHER shares CALL's.
   call.CheckUtyCall();
   third.CheckUtyCall();
 
@@ -247,7 +246,7 @@ TEST_F(UtyCall, ASecondCallWhileOneRunsDoesNothing) {
   EXPECT_EQ(functions, (std::multiset<std::wstring>{L"UtCleanHeadW", L"UtAutoCleanHeadW"}));
 }
 
-TEST_F(UtyCall, CheckUtyCallWaitsForTheRunningCallAndKeepsTheSemaphore) {
+TEST_F(UtyCall, CheckUtyCallWaitsForItsOwnCallAndGivesTheCountBack) {
   CUtyCall idle;
   idle.CheckUtyCall();  // before any call: returns at once
 
@@ -272,11 +271,43 @@ TEST_F(UtyCall, CheckUtyCallWaitsForTheRunningCallAndKeepsTheSemaphore) {
   closing.join();
   EXPECT_TRUE(HasRecord(L"UtilityReleased", L"UtAutoCleanHeadW"));
 
-  // From now on the instance holds the semaphore: no new call starts.
-  EXPECT_TRUE(IsTaken(L"KX Utility Closing"));
+  // The count is back for whoever else has the name open, and the ending instance starts no call
+  // (one that started would take the count at once and be held by the new hold).
+  EXPECT_FALSE(IsTaken(L"KX Utility Closing"));
+  Hold again;
+  ASSERT_TRUE(again.Active());
   call.StartUtyCall(u"KX Utility Closing", KitUtility() + u" /U1");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(IsTaken(L"KX Utility Closing"));
   EXPECT_EQ(Calls().size(), 1u);
+}
+
+// Another process that holds the name with the count at 0 (one that created it so) is not waited
+// for at the end: its call is not this instance's.
+TEST_F(UtyCall, CheckUtyCallDoesNotWaitForAnotherProcesssHold) {
+  const wchar_t kName[] = L"KX Utility Held Elsewhere";
+  const tq::UniqueKernelHandle elsewhere(CreateSemaphoreW(nullptr, 0, 1, kName));
+  ASSERT_TRUE(elsewhere);
+  CUtyCall call;
+  call.StartUtyCall(U16(kName), KitUtility() + u" /U1");  // refused: the count is 0
+
+  std::promise<void> checked;
+  std::thread closing([&] {
+    call.CheckUtyCall();
+    checked.set_value();
+  });
+  const bool returned =
+      checked.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!returned) {
+    // Lets a CheckUtyCall that waits for the count return, so that the test ends.
+    ReleaseSemaphore(elsewhere.Get(), 1, nullptr);
+  }
+  closing.join();
+  EXPECT_TRUE(returned) << "CheckUtyCall waited 10 s for another process's hold";
+  EXPECT_TRUE(Calls().empty());
+  // The other process's hold is as it was: the count is 0, and giving it back makes it 1.
+  LONG before = -1;
+  EXPECT_TRUE(ReleaseSemaphore(elsewhere.Get(), 1, &before));
+  EXPECT_EQ(before, 0);
 }
 
 TEST_F(UtyCall, APrinterOnAServerGetsASemaphoreNamedWithSlashes) {

@@ -4,12 +4,16 @@
 
 #include "base/wide_text_win.h"
 
-bool CPrinterHandle::OpenAsGiven(std::u16string_view printerName) {
+tq::PrinterOpenResult CPrinterHandle::TryOpen(std::u16string_view printerName) {
   handle_.Reset();
-  if (printerName.find(u'\0') != std::u16string_view::npos) {
-    return false;
+  if (printerName.empty() || printerName.find(u'\0') != std::u16string_view::npos) {
+    return tq::PrinterOpenResult::kFailed;
   }
   std::u16string name(printerName);
   PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-  return OpenPrinterW(tq::AsWide(name.data()), handle_.Put(), &defaults) != FALSE;
+  if (OpenPrinterW(tq::AsWide(name.data()), handle_.Put(), &defaults) != FALSE) {
+    return tq::PrinterOpenResult::kOpened;
+  }
+  return GetLastError() == ERROR_INVALID_PRINTER_NAME ? tq::PrinterOpenResult::kNoSuchPrinter
+                                                      : tq::PrinterOpenResult::kFailed;
 }

@@ -8,17 +8,18 @@
 #include <string_view>
 
 #include "base/unique_handle_win.h"
+#include "setupdata/printer_open.h"
 
 class CPrinterHandle {
  public:
-  // An empty name fails without asking the spooler. Opening again closes the held handle first.
+  // Opens the printer and tells what the spooler answered. Opening again closes the held handle
+  // first. An empty name, or one holding a NUL (the spooler would stop there and open another
+  // printer), is not passed on: kFailed without asking.
+  tq::PrinterOpenResult TryOpen(std::u16string_view printerName);
+  // True when the printer opened.
   bool Open(std::u16string_view printerName) {
-    return !printerName.empty() && OpenAsGiven(printerName);
+    return TryOpen(printerName) == tq::PrinterOpenResult::kOpened;
   }
-  // The presence check's open: the name goes to the spooler as it is, also when it is empty (the
-  // spooler decides what that opens). Either way a name holding a NUL fails without asking: the
-  // spooler would stop there and open another printer.
-  bool OpenAsGiven(std::u16string_view printerName);
   // Closes the handle now (when one is held) and clears it.
   void Close() { handle_.Reset(); }
   HANDLE Get() const { return handle_.Get(); }

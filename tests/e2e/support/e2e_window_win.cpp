@@ -251,6 +251,16 @@ std::vector<HWND> TopLevelWindows(const wchar_t* className, const wchar_t* title
   return matching;
 }
 
+HWND MakeWindowOfClass(const wchar_t* className) {
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = className;
+  RegisterClassW(&windowClass);
+  return CreateWindowExW(0, className, L"", 0, 0, 0, 10, 10, nullptr, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
 HWND WaitForTopLevelWindow(const wchar_t* className, const wchar_t* title, DWORD processId,
                            DWORD timeoutMs) {
   return PollForWindow(timeoutMs, [&] { return FindTopLevel(className, title, processId, false); });

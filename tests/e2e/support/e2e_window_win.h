@@ -17,6 +17,11 @@ namespace tqe2e {
 // windows destroyed meanwhile do not cut the list short.
 std::vector<HWND> TopLevelWindows(const wchar_t* className, const wchar_t* title);
 
+// A hidden top-level window of class CLASS_NAME, which is registered with the default window
+// procedure unless this process has it already; nullptr when it cannot be made. Its messages come
+// to the calling thread.
+HWND MakeWindowOfClass(const wchar_t* className);
+
 // Waits up to TIMEOUT_MS for a top-level window, shown or hidden, of class CLASS_NAME and title
 // TITLE (nullptr: any) that belongs to PROCESS_ID (0: any process). The window, or nullptr.
 HWND WaitForTopLevelWindow(const wchar_t* className, const wchar_t* title, DWORD processId,

@@ -1,0 +1,19 @@
+#include <windows.h>
+
+#include "base/same_name_win.h"
+
+#include "base/wide_text_win.h"
+
+namespace tq {
+
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  // The comparison refuses a null text, which an empty view may carry.
+  if (a.empty() || b.empty()) {
+    return a.empty() && b.empty();
+  }
+  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, AsWide(a.data()),
+                        static_cast<int>(a.size()), AsWide(b.data()),
+                        static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+}  // namespace tq
