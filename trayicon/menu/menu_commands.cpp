@@ -169,12 +169,4 @@ std::u16string ProgramCmdFileText(std::u16string_view arguments, std::u16string_
   return text;
 }
 
-std::u16string ProgramCommandLine(std::u16string_view program, std::u16string_view commandFile) {
-  std::u16string line(program);
-  line += u" /FU \"";
-  line += commandFile;
-  line += u'"';
-  return line;
-}
-
 }  // namespace tq
