@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "base/log.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "kit_records_win.h"
 #include "kit_support_win.h"
+#include "log_capture.h"
 #include "planted_files_win.h"
 
 namespace {
@@ -27,19 +27,6 @@ std::u16string U16(const std::wstring& text) {
 std::vector<tqtest::Record> Loads() {
   return tqtest::RecordsOf(L"ModuleLoaded");
 }
-
-class Lines final : public tq::LogSink {
- public:
-  Lines() { tq::LogSetSink(this); }
-  ~Lines() override { tq::LogSetSink(nullptr); }
-  Lines(const Lines&) = delete;
-  Lines& operator=(const Lines&) = delete;
-  bool WriteLine(const std::string& payload) override {
-    lines.push_back(payload);
-    return true;
-  }
-  std::vector<std::string> lines;
-};
 
 // An empty folder below the temporary folder holding copies of the kit's FILES.
 std::wstring FolderWith(const wchar_t* name, const std::vector<std::wstring>& files) {
@@ -82,13 +69,13 @@ TEST_F(ModuleLoadTest, RelativePathsAreRefusedAndNothingPlantedLoads) {
   for (const std::wstring& path : paths) {
     SCOPED_TRACE(::testing::Message() << path);
     for (const bool resources : {false, true}) {
-      Lines log;
+      tqtest::LogCapture log;
       const tq::UniqueModule module(resources ? tq::LoadResourceModule(U16(path))
                                               : tq::LoadDriverModule(U16(path)));
       EXPECT_FALSE(module) << (resources ? "resource module" : "driver module");
       EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
       EXPECT_EQ(log.lines, std::vector<std::string>{"module path not absolute, not loaded : " +
-                                                    tqkit::ToUtf8(path) + "\n"});
+                                                    tqkit::ToUtf8(path)});
     }
   }
   EXPECT_TRUE(Loads().empty());
