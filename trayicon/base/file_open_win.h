@@ -16,9 +16,8 @@ namespace tq {
 UniqueFile OpenFileAsIdentified(std::u16string_view path, DWORD access, DWORD share,
                                 DWORD disposition, DWORD attributes);
 
-// Deletes the file PATH (a link itself, not what it points to) through a handle opened as above;
-// true when it is gone. Fails, as DeleteFileW does, for a folder, a read-only file and a file that
-// another handle holds without sharing deletion.
+// Deletes the file PATH through a handle opened as above, and as DeleteFileW opens it: without
+// following a link, and never a folder. True when it is gone.
 bool DeleteFileAsIdentified(std::u16string_view path);
 
 }  // namespace tq
