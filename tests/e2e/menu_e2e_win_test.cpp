@@ -286,7 +286,7 @@ TEST_F(MenuE2E, EachEntryKindIsCarriedOut) {
   ClickItem(kInformation);
   comp = tqtest::WaitForRecords(L"TQCOMP.EXE", 2);
   ASSERT_EQ(comp.size(), 2u);
-  EXPECT_EQ(comp[1][2], dir + L"\\TQCOMP.EXE");
+  EXPECT_EQ(comp[1][2], L"\"" + dir + L"\\TQCOMP.EXE\"");
 
   ClickItem(kUpdate);
   const std::vector<Record> update = tqtest::WaitForRecords(L"TQDRVUPD.EXE", 1);

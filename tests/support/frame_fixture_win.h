@@ -19,34 +19,12 @@
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
 #include "kit_support_win.h"
+#include "log_capture.h"
 #include "setupdata/spooler_driver_info_win.h"
 #include "test_driver_win.h"
 #include "test_text.h"
 
 namespace tqtest {
-
-// Collects the log's lines (without their line end) while it lives.
-class LogCapture final : public tq::LogSink {
- public:
-  LogCapture() { tq::LogSetSink(this); }
-  ~LogCapture() override { tq::LogSetSink(nullptr); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  bool WriteLine(const std::string& payload) override {
-    lines.push_back(payload.substr(0, payload.size() - 1));
-    return true;
-  }
-  bool Has(const std::string& line) const {
-    for (const std::string& l : lines) {
-      if (l == line) {
-        return true;
-      }
-    }
-    return false;
-  }
-  std::vector<std::string> lines;
-};
 
 // A frame with its window, for a printer identity, as the application start-up makes it.
 inline std::unique_ptr<CMainFrame> MakeFrame(

@@ -12,6 +12,13 @@ std::wstring KitDir() {
   return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
 }
 
+std::wstring KitLoadRecordFile(const std::wstring& name) {
+  const std::wstring package = KitDir();
+  const size_t slash = package.rfind(L'\\');
+  return slash == std::wstring::npos ? std::wstring()
+                                     : package.substr(0, slash) + L"\\loadrecord\\" + name;
+}
+
 int RunProcess(const std::wstring& commandLine) {
   std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
   mutableLine.push_back(L'\0');

@@ -9,6 +9,10 @@ namespace tqtest {
 // TQ_KIT_DIR that the test's CMake sets; empty when it is not set.
 std::wstring KitDir();
 
+// A file of the kit's load-recording modules (TQLOADREC.DLL, TQLOADUSE.DLL), which the kit builds
+// beside the package folder, outside it.
+std::wstring KitLoadRecordFile(const std::wstring& name);
+
 // Runs "kitinstall.exe ARGUMENTS" from the package folder and waits for it; true on exit code 0.
 bool RunKitInstall(const std::wstring& arguments);
 

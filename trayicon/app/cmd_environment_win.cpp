@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/cmd_file_win.h"
+#include "base/file_open_win.h"
 #include "app/cmd_info.h"
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
@@ -47,16 +48,15 @@ std::u16string WinCmdEnvironment::TempDirectory() {
   return folder.size() < kTextCapacity ? folder : std::u16string();
 }
 
+// The path comes from the command line: a pipe's server that it may name must not act as the
+// user, neither when the file is tried nor when it is deleted.
 bool WinCmdEnvironment::CanOpenForReading(std::u16string_view path) {
-  const std::optional<std::u16string> systemPath = SystemPath(path);
-  return systemPath &&
-         UniqueFile(CreateFileW(AsWide(*systemPath), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(OpenFileAsIdentified(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING,
+                                                FILE_ATTRIBUTE_NORMAL));
 }
 
 bool WinCmdEnvironment::RemoveFile(std::u16string_view path) {
-  const std::optional<std::u16string> systemPath = SystemPath(path);
-  return systemPath && DeleteFileW(AsWide(*systemPath)) != FALSE;
+  return DeleteFileAsIdentified(path);
 }
 
 int WinCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,

@@ -7,6 +7,7 @@
 #include "app/tray_icon_app_win.h"
 #include "base/log.h"
 #include "base/log_file_win.h"
+#include "base/module_load_win.h"
 #include "base/system_info_win.h"
 #include "base/wide_text_win.h"
 #include "driver/profile_sources_win.h"
@@ -14,10 +15,15 @@
 #include "setupdata/spooler_driver_info_win.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int) {
+  // Before anything can load a module by name: none comes from the current directory or PATH.
+  const bool searchRestricted = tq::RestrictModuleSearch();
   const tq::Text260 logPath = tq::ChooseLogPath();
   tq::LogReset();
   LogInit(logPath.CStr());
   LogWrite(u"***** LOG START ******");
+  if (!searchRestricted) {
+    LogWrite(u"module search order not restricted");
+  }
 
   // The running system, wired once for everything the instance asks of it.
   const tq::SystemInfo& system = tq::CurrentSystemInfo();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/cmd_file_text.h"
+#include "base/file_open_win.h"
 #include "base/log.h"
 #include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
@@ -23,8 +24,9 @@ int CCmdFile::Read(const char16_t* path, std::span<const std::uint8_t>& contents
   }
   std::char_traits<char16_t>::copy(pathCopy.get(), path, pathLength + 1);
 
-  m_hFile.Reset(CreateFileW(tq::AsWide(pathCopy.get()), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+  // The path comes from a command line: a pipe's server that it may name must not act as the user.
+  m_hFile = tq::OpenFileAsIdentified({pathCopy.get(), pathLength}, GENERIC_READ, FILE_SHARE_READ,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY);
   if (!m_hFile) {
     return 0;
   }
@@ -64,13 +66,29 @@ int CCmdFile::CreateTempName() {
   if (!name) {
     return 0;
   }
-  if (GetTempFileNameW(tq::AsWide(dir), L"TQC", 0, tq::AsWide(name.get())) == 0 ||
-      name[0] == u'\0') {
-    return 0;
+  // The system's own naming ("TQC", up to four hexadecimal digits, ".tmp"), but the file is created
+  // here, new, and kept open: no other file can take its place before it is written. A name in
+  // use is passed over, as the system passes over it.
+  const UINT first = static_cast<UINT>(GetTickCount() ^ GetCurrentProcessId());
+  for (UINT attempt = 0; attempt < kTempNameNumbers; ++attempt) {
+    const UINT number = (first + attempt) % kTempNameNumbers + 1;
+    if (GetTempFileNameW(tq::AsWide(dir), L"TQC", number, tq::AsWide(name.get())) == 0 ||
+        name[0] == u'\0') {
+      return 0;
+    }
+    m_hFile.Reset(CreateFileW(tq::AsWide(name.get()), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    if (m_hFile) {
+      m_nPathLen = static_cast<std::int32_t>(std::char_traits<char16_t>::length(name.get()));
+      m_pszPath = std::move(name);
+      return 1;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      return 0;
+    }
   }
-  m_nPathLen = static_cast<std::int32_t>(std::char_traits<char16_t>::length(name.get()));
-  m_pszPath = std::move(name);
-  return 1;
+  return 0;
 }
 
 int CCmdFile::Write(const void* bytes, std::uint32_t byteCount, std::uint32_t* bytesWritten) {
@@ -82,17 +100,15 @@ int CCmdFile::Write(const void* bytes, std::uint32_t byteCount, std::uint32_t* b
   if (!CreateTempName()) {
     return 0;
   }
-  const wchar_t* path = tq::AsWide(m_pszPath.get());
-  m_hFile.Reset(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_TEMPORARY, nullptr));
+  // Written through the handle that created the file.
   DWORD written = 0;
-  const bool complete = m_hFile && WriteFile(m_hFile.Get(), bytes, byteCount, &written, nullptr) &&
-                        written == byteCount;
+  const bool complete =
+      WriteFile(m_hFile.Get(), bytes, byteCount, &written, nullptr) && written == byteCount;
   if (!complete) {
-    // Closed before deleting: a file that is still open cannot be deleted, and the reserved name
-    // must not stay behind.
+    // Closed before deleting: a file that is still open cannot be deleted, and the new file must
+    // not stay behind.
     Close();
-    DeleteFileW(path);
+    DeleteFileW(tq::AsWide(m_pszPath.get()));
     Free();
     return 0;
   }
@@ -116,7 +132,8 @@ int CCmdFile::Delete() {
   if (!tq::UniqueFind(FindFirstFileW(path, &found))) {
     return 1;
   }
-  return DeleteFileW(path) ? 1 : 0;
+  const std::u16string_view held(m_pszPath.get(), static_cast<std::size_t>(m_nPathLen));
+  return tq::DeleteFileAsIdentified(held) ? 1 : 0;
 }
 
 void CCmdFile::Free() {

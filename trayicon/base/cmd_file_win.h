@@ -23,8 +23,8 @@ class CCmdFile {
   // Creates a new temporary file, writes the bytes and keeps its name in m_pszPath. Non-zero on
   // success; on failure no file is left behind and no path is held.
   int Write(const void* bytes, std::uint32_t byteCount, std::uint32_t* bytesWritten);
-  // Reserves a new unique name "TQC....TMP" in the temporary directory (the system creates the
-  // empty file). 1 on success.
+  // Creates a new empty file of a unique name "TQCxxxx.tmp" in the temporary directory and holds it
+  // open for writing in m_hFile until Close. 1 on success.
   int CreateTempName();
   // 1 when no handle is open afterwards, 0 when closing failed.
   int Close();
@@ -32,6 +32,9 @@ class CCmdFile {
   int Delete();
   void Free();
   void Release();
+
+  // GetTempFileNameW's unique numbers: four hexadecimal digits, 0 being the system's own choice.
+  static constexpr unsigned kTempNameNumbers = 0xFFFF;
 
   tq::UniqueFile m_hFile;
   std::int32_t m_nPathLen = 0;

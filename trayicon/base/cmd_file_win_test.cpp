@@ -55,7 +55,14 @@ TEST(CmdFile, WriteThenReadBack) {
   ASSERT_TRUE(writer.m_pszPath);
   const std::wstring path = tq::AsWide(writer.m_pszPath.get());
   EXPECT_EQ(static_cast<std::size_t>(writer.m_nPathLen), path.size());
-  EXPECT_EQ(path.substr(0, TempDir().size() + 3), TempDir() + L"TQC");
+  // The system's temporary-file name: "TQC", up to four hexadecimal digits, ".tmp".
+  const std::wstring name = path.substr(TempDir().size());
+  EXPECT_TRUE(path.compare(0, TempDir().size(), TempDir()) == 0) << path;
+  EXPECT_EQ(name.substr(0, 3), L"TQC");
+  const std::size_t digits = name.size() - 3 - 4;
+  EXPECT_TRUE(digits >= 1 && digits <= 4) << name;
+  EXPECT_EQ(name.find_first_not_of(L"0123456789ABCDEFabcdef", 3), 3 + digits) << name;
+  EXPECT_EQ(CompareStringOrdinal(name.c_str() + 3 + digits, -1, L".tmp", -1, TRUE), CSTR_EQUAL);
   EXPECT_FALSE(writer.m_hFile);
   EXPECT_EQ(ReadBytes(path), bytes);
 
@@ -75,6 +82,23 @@ TEST(CmdFile, WriteThenReadBack) {
   writer.Release();
   EXPECT_FALSE(writer.m_pszPath);
   EXPECT_EQ(writer.Delete(), 1);  // no path held
+}
+
+// The new file is held from its creation on: no other file can take its name before it is
+// written, and the one written is the one created.
+TEST(CmdFile, NewFileIsHeldUntilClosed) {
+  CCmdFile file;
+  ASSERT_EQ(file.CreateTempName(), 1);
+  const std::wstring path = tq::AsWide(file.m_pszPath.get());
+  EXPECT_FALSE(DeleteFileW(path.c_str()));
+  EXPECT_FALSE(tq::UniqueFile(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file.m_hFile.Get(), "new", 3, &written, nullptr));
+  EXPECT_EQ(file.Close(), 1);
+  EXPECT_EQ(ReadBytes(path), "new");
+  EXPECT_EQ(file.Delete(), 1);
+  EXPECT_FALSE(Exists(path));
 }
 
 TEST(CmdFile, FailedWriteLeavesNoFile) {

@@ -27,5 +27,33 @@ TEST(DirectoryOf, EverythingBeforeTheLastSeparatorOrNone) {
   }
 }
 
+TEST(IsAbsolutePath, OnlyADriveWithItsRootOrAShareNamesOnePlace) {
+  const struct {
+    std::u16string_view path;
+    bool absolute;
+  } cases[] = {
+      {u"C:\\drv\\TQPRN.DLL", true},
+      {u"c:/drv/TQPRN.DLL", true},
+      {u"\\\\server\\share\\TQPRN.DLL", true},
+      {u"\\\\?\\C:\\drv\\TQPRN.DLL", true},
+      {u".TQPRN.DLL", false},  // no install directory: "." and the file name
+      {u"TQPRN.DLL", false},
+      {u".\\TQPRN.DLL", false},
+      {u"..\\drv\\TQPRN.DLL", false},
+      {u"\\drv\\TQPRN.DLL", false},  // the current drive's root
+      {u"C:TQPRN.DLL", false},       // the drive's current directory
+      {u"C:", false},
+      {u"1:\\drv\\TQPRN.DLL", false},
+      {u"\\\\", false},
+      {u"\\\\\\share", false},
+      {u"", false},
+      {std::u16string_view(u"C:\\drv\0\\TQPRN.DLL", 14), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path.begin(), c.path.end()));
+    EXPECT_EQ(IsAbsolutePath(c.path), c.absolute);
+  }
+}
+
 }  // namespace
 }  // namespace tq

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/log.h"
+#include "base/module_load_win.h"
 #include "base/path_text.h"
 #include "base/wide_text_win.h"
 #include "driver/file_exists_win.h"
@@ -88,8 +89,8 @@ bool GetAddOnFileName(std::u16string_view driverName, tq::Text260& path) {
   }
   wchar_t name[kAddOnNameCapacity] = {};
   if (!dataFile.empty()) {
-    GetPrivateProfileStringW(tq::AsWide(tq::kDataFileSection), kAddOnKey, L"", name, kAddOnNameCapacity,
-                             tq::AsWide(dataFile));
+    GetPrivateProfileStringW(tq::AsWide(tq::kDataFileSection), kAddOnKey, L"", name,
+                             kAddOnNameCapacity, tq::AsWide(dataFile));
   }
   const std::u16string_view fileName = name[0] != L'\0'
                                            ? std::u16string_view(tq::AsU16(name))
@@ -140,7 +141,7 @@ int CAddOn::LoadAddOn(std::u16string_view driverName) {
 int CAddOn::LoadModule(std::u16string_view path) {
   Unload();
   modulePath_ = std::u16string(path);
-  module_.Reset(LoadLibraryW(tq::AsWide(modulePath_)));
+  module_.Reset(tq::LoadDriverModule(modulePath_));
   if (!module_) {
     modulePath_.clear();
     return 0;

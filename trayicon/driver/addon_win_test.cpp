@@ -9,7 +9,9 @@
 #include "base/system_info.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
+#include "kit_records_win.h"
 #include "kit_support_win.h"
+#include "planted_files_win.h"
 #include "test_driver_win.h"
 
 namespace {
@@ -131,6 +133,18 @@ TEST_F(AddOnFileTest, UnknownDriverGivesTheDefaultNameAloneAndNoDriverNameGivesN
   EXPECT_EQ(tq::ToUtf8(path.View()), "TQADDON1.DLL");
   EXPECT_FALSE(GetAddOnFileName(u"", path));
   EXPECT_EQ(path.View(), u"");
+}
+
+// The default name alone is no place: a module of that name in the current directory or on PATH
+// is not loaded, and the add-on counts as missing.
+TEST_F(AddOnFileTest, DefaultNameAloneLoadsNoPlantedModule) {
+  tqtest::PlantedFiles planted;
+  ASSERT_TRUE(planted.Plant(tqtest::KitLoadRecordFile(L"TQLOADREC.DLL"), L"TQADDON1.DLL"));
+  tqtest::ClearRecords();
+  CAddOn addOn;
+  EXPECT_EQ(addOn.LoadAddOn(u"TQ Driver That Is Not Installed"), 0);
+  EXPECT_FALSE(addOn.IsLoaded());
+  EXPECT_TRUE(tqtest::RecordsOf(L"ModuleLoaded").empty());
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The sample driver's built profile, resource modules and bitmap module, read from the package
-// folder the way the tray reads them.
+// folder the way the tray reads them (the modules mapped as image resources).
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/module_load_win.h"
 #include "base/wide_text_win.h"
 #include "driver/file_exists_win.h"
 #include "driver/language_resource_win.h"
@@ -22,7 +23,7 @@ std::wstring KitFile(const wchar_t* name) {
 class KitModule {
  public:
   explicit KitModule(const wchar_t* name)
-      : module_(LoadLibraryExW(KitFile(name).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)) {}
+      : module_(tq::LoadResourceModule(tq::AsU16View(KitFile(name).c_str()))) {}
   ~KitModule() {
     if (module_ != nullptr) {
       FreeLibrary(module_);
@@ -90,7 +91,8 @@ TEST(KitModules, ResourceModulesHoldTrayMenuAndEntryTexts) {
 }
 
 TEST(KitModules, ModulesLoadAsLibraries) {
-  // The tray loads them as ordinary modules; they have no entry point to run.
+  // Loaded as ordinary modules too, as other programs may load them: they have no entry point to
+  // run.
   for (const wchar_t* file : {L"TQRESENG.DLL", L"TQRESDEU.DLL", L"TQRESJPN.DLL", L"TQBMP.DLL"}) {
     HMODULE module = LoadLibraryW(KitFile(file).c_str());
     EXPECT_NE(module, nullptr) << file << " error " << GetLastError();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/log.h"
+#include "base/module_load_win.h"
 #include "base/registry_win.h"
 #include "base/same_name_win.h"
 #include "base/text_util.h"
@@ -226,7 +227,7 @@ int AddTarget(const tq::ProfileSources& sources, std::u16string_view printerName
   if (!GetPrnDllPath(sources, driverName.View(), modelId, printerName, modulePath)) {
     return kAddTargetNoModule;
   }
-  tq::UniqueModule module(LoadLibraryW(tq::AsWide(modulePath.CStr())));
+  tq::UniqueModule module(tq::LoadDriverModule(modulePath.View()));
   if (!module) {
     return kAddTargetNoModule;
   }

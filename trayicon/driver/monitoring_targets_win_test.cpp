@@ -12,7 +12,9 @@
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "kit_record_win.h"
+#include "kit_records_win.h"
 #include "kit_support_win.h"
+#include "planted_files_win.h"
 #include "test_driver_win.h"
 
 namespace {
@@ -251,15 +253,17 @@ class AddTargetTest : public TargetsTest {
     tqtest::RemoveTestDriver(kDriver);
   }
   // The driver's install directory is the kit's package folder, so the profile's PrnDll names a
-  // module there.
-  void UsePrinterModule(const std::string& prnDll) {
+  // module there; without one, the module path is "." followed by PrnDll.
+  void UsePrinterModule(const std::string& prnDll, bool installPath = true) {
     const std::wstring dir = tqtest::MakeScratchDirectory(L"tqaddtarget");
     const std::wstring profile = dir + L"\\PROFILE.DAT";
     ASSERT_TRUE(tqtest::WriteFileBytes(profile, "[TM-100]\r\nPrnDll=" + prnDll + "\r\n"));
     const std::string setupData =
         "[Install]\r\nREGPATH=DRV,\"HKEY_LOCAL_MACHINE\\Software\\TOLVA\\KVX3\\Driver\\" +
-        Narrow(kDriver) + "\"\r\nREGENTER=DRV,\"InstallPath\",\"" + Narrow(tqtest::KitDir()) +
-        "\"\r\nREGENTER=DRV,\"Profile\",\"" + Narrow(profile) + "\"\r\n";
+        Narrow(kDriver) + "\"\r\n" +
+        (installPath ? "REGENTER=DRV,\"InstallPath\",\"" + Narrow(tqtest::KitDir()) + "\"\r\n"
+                     : "") +
+        "REGENTER=DRV,\"Profile\",\"" + Narrow(profile) + "\"\r\n";
     ASSERT_TRUE(tqtest::WriteFileBytes(
         tqtest::InstalledDriverDirectory(kDriver) + L"\\TQSWSETUP.INF", setupData));
   }
@@ -312,6 +316,21 @@ TEST_F(AddTargetTest, MissingModuleOrExportLeavesTheCreatedTarget) {
     EXPECT_EQ(ReadNumber(target, L"Setting"), 0u);
     EXPECT_FALSE(ReadNumber(target, L"TrayIconEnable").has_value());
   }
+}
+
+// Without an install directory the module path is ".TQPRN.DLL": not a place, so a module of that
+// name in the current directory or on PATH is not loaded, and the module counts as missing.
+TEST_F(AddTargetTest, RelativeModulePathLoadsNoPlantedModule) {
+  UsePrinterModule("TQPRN.DLL", false);
+  tqtest::PlantedFiles planted;
+  ASSERT_TRUE(planted.Plant(tqtest::KitLoadRecordFile(L"TQLOADREC.DLL"), L".TQPRN.DLL"));
+  tqtest::ClearRecords();
+  tq::Text260 path;
+  EXPECT_EQ(AddTarget(tqtest::RealProfileSources(), tq::AsU16(kPrinter), u"LPT1:", u"TM-100", false,
+                      path),
+            4);
+  EXPECT_TRUE(tqtest::RecordsOf(L"ModuleLoaded").empty());
+  EXPECT_FALSE(ReadNumber(SubkeyPath(kLocal, L"P0000000000000000"), L"TrayIconEnable").has_value());
 }
 
 // The sample driver as its installer registers it: its profile names TQPRN.DLL in the driver

@@ -1,27 +1,16 @@
 #include "frame/driver_modules_win.h"
 
-#include <string>
-
-#include "base/wide_text_win.h"
+#include "base/module_load_win.h"
 
 namespace tq {
 
-namespace {
-
-HMODULE Load(std::u16string_view path) {
-  const std::u16string modulePath(path);
-  return LoadLibraryW(AsWide(modulePath));
-}
-
-}  // namespace
-
 bool DriverModules::LoadResources(std::u16string_view path) {
-  m_hResDll.Reset(Load(path));
+  m_hResDll.Reset(LoadResourceModule(path));
   return static_cast<bool>(m_hResDll);
 }
 
 void DriverModules::LoadBitmaps(std::u16string_view path) {
-  m_hBmpDll.Reset(path.empty() ? nullptr : Load(path));
+  m_hBmpDll.Reset(path.empty() ? nullptr : LoadResourceModule(path));
 }
 
 void DriverModules::Release() {

@@ -1,6 +1,7 @@
 // The driver's resource module and the module its pictures come from, held while the frame starts
 // up: the menu, its texts, the icons and the entries' pictures are taken from them, and all of
-// those stay valid once both are freed.
+// those stay valid once both are freed. Both are mapped as image resources: none of their code
+// runs.
 #pragma once
 
 #include <windows.h>

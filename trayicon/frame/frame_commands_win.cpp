@@ -12,6 +12,7 @@
 
 #include "base/cmd_file_win.h"
 #include "base/log.h"
+#include "base/path_text.h"
 #include "base/wide_text_win.h"
 #include "driver/profile_locations.h"
 #include "driver/spooler_printer_info_win.h"
@@ -94,7 +95,7 @@ int CMainFrame::StartKVXExe(std::u16string_view launcherPath, bool preferences) 
     return 0;
   }
   // The file stays for the launcher, unless the launcher does not start.
-  if (StartExe(tq::LauncherCommandLine(launcherPath, PathOf(file))) == 0) {
+  if (StartExe(launcherPath, tq::ProgramCommandLine(launcherPath, PathOf(file))) == 0) {
     file.Delete();
     file.Release();
     return 0;
@@ -103,14 +104,22 @@ int CMainFrame::StartKVXExe(std::u16string_view launcherPath, bool preferences) 
   return 1;
 }
 
-int CMainFrame::StartExe(std::u16string_view cmdLine) {
+int CMainFrame::StartExe(std::u16string_view program, std::u16string_view cmdLine) {
   std::u16string line(cmdLine);
   LogWriteStr(u"CMainFrame::StartExe : lpszCmdLine", line.c_str());
+  // The program is started by its path alone: nothing is searched for, and no part of it before a
+  // blank is taken for a program.
+  const std::u16string application(program);
+  if (!tq::IsAbsolutePath(application)) {
+    LogWriteStr(u"CMainFrame::StartExe : program path not absolute, not started",
+                application.c_str());
+    return 0;
+  }
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  const BOOL created = CreateProcessW(nullptr, tq::AsWide(line.data()), nullptr, nullptr, FALSE, 0,
-                                      nullptr, nullptr, &startup, &process);
+  const BOOL created = CreateProcessW(tq::AsWide(application), tq::AsWide(line.data()), nullptr,
+                                      nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
   if (created) {
     // Not waited for: both handles go at once.
     tq::UniqueKernelHandle(process.hThread).Reset();
@@ -161,6 +170,12 @@ void CMainFrame::RunDriverUpdate(std::u16string_view param, const tq::Text260& f
   const tq::ShellCommand shell = tq::SplitUpdateCommand(command);
   LogWriteStr(u"Driver update exe", shell.program.c_str());
   LogWriteStr(u"Driver update param", shell.parameters.c_str());
+  // A program that is not an absolute path would be searched for: it counts as one the shell
+  // cannot start.
+  if (!tq::IsAbsolutePath(shell.program)) {
+    LogWriteStr(u"Driver update exe not absolute, not started", shell.program.c_str());
+    return;
+  }
   ShellExecuteW(nullptr, L"open", tq::AsWide(shell.program), tq::AsWide(shell.parameters), nullptr,
                 SW_SHOWNORMAL);
 }
@@ -175,7 +190,7 @@ void CMainFrame::StartProgramEntry(std::u16string_view param) {
   LogWriteStr(u"CMainFrame::OnUniAux : driver name", m_szDriverName.CStr());
   const tq::ProgramEntry entry = tq::SplitProgramParameter(param);
   if (!entry.hasArguments) {
-    StartExe(param);
+    StartExe(entry.program, tq::ProgramCommandLine(entry.program));
     return;
   }
   if (!tq::ProgramCmdFileCarries(m_szPrinterName.View(), m_szModelID.View(), m_szDriverName.View(),
@@ -194,7 +209,7 @@ void CMainFrame::StartProgramEntry(std::u16string_view param) {
   }
   // The file stays for the program, unless the program does not start: then nothing would ever
   // delete the printer's identity from the temporary folder.
-  if (StartExe(tq::ProgramCommandLine(entry.program, PathOf(file))) == 0) {
+  if (StartExe(entry.program, tq::ProgramCommandLine(entry.program, PathOf(file))) == 0) {
     file.Delete();
   }
   file.Release();

@@ -12,6 +12,7 @@
 #include "base/temp_folder_win.h"
 #include "frame_fixture_win.h"
 #include "kit_records_win.h"
+#include "planted_files_win.h"
 
 namespace {
 
@@ -107,19 +108,19 @@ TEST_F(FrameCommandsTest, EachEntryKindDoesItsJob) {
   std::vector<Record> comp = tqtest::WaitForRecords(L"TQCOMP.EXE");
   ASSERT_EQ(comp.size(), 1u);
   ASSERT_GE(comp[0].size(), 5u);
-  EXPECT_EQ(comp[0][2], dir + L"\\TQCOMP.EXE /FU \"" + comp[0][3] + L"\"");
+  EXPECT_EQ(comp[0][2], L"\"" + dir + L"\\TQCOMP.EXE\" /FU \"" + comp[0][3] + L"\"");
   EXPECT_EQ(tqtest::RecordedFileBytes(comp[0]),
             tqtest::Utf16FileBytes(L"/GUIDE /PAGE=start\n/P \"TQ Frame Command Printer\"\n"
                                    L"/M \"KX-1000\"\n/D \"TOLVA KX Sample Driver\"\n"
                                    L"/O \"LPT1:\""));
 
-  // 921: a program path without blanks starts as it is, with no command file.
+  // 921: a program path without blanks starts by itself, quoted, with no command file.
   tqtest::ClearRecords();
   SendMessageW(frame->Window(), WM_COMMAND, 921, 0);
   comp = tqtest::WaitForRecords(L"TQCOMP.EXE");
   ASSERT_EQ(comp.size(), 1u);
   ASSERT_GE(comp[0].size(), 4u);
-  EXPECT_EQ(comp[0][2], dir + L"\\TQCOMP.EXE");
+  EXPECT_EQ(comp[0][2], L"\"" + dir + L"\\TQCOMP.EXE\"");
   EXPECT_TRUE(comp[0][3].empty());
 
   // 923: the update program from the template, its folder in place of "%s", through the shell.
@@ -243,6 +244,80 @@ TEST_F(FrameCommandsTest, LauncherThatCannotBeStartedIsShown) {
   const std::vector<std::wstring> before = CmdFiles();
   EXPECT_EQ(frame->StartKVXExe(u"C:\\TQ Frame\\NOSUCH\\TQLAUNCH.EXE", false), 0);
   EXPECT_EQ(CmdFiles(), before);
+}
+
+// Entries of a driver of the tests' own, whose setup data each case rewrites: a program is
+// started only by the absolute path the entry's text gives before its first blank. Programs of
+// the names a search would find, and the one before a blank in a folder's name, are planted and
+// never start; the entry that names its program absolutely still does.
+class FrameProgramTest : public ::testing::Test {
+ protected:
+  static constexpr wchar_t kTestDriver[] = L"TQ Frame Program Driver";
+  static constexpr char16_t kTestPrinter[] = u"TQ Frame Program Printer";
+
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(tqtest::InstallTestDriver(kTestDriver, L"TQFP", "SADatI=TQFPSETUP.INF\r\n"));
+    ASSERT_TRUE(tqtest::AddTestPrinter(tqtest::W(kTestPrinter), kTestDriver, L"LPT1:"));
+  }
+  static void TearDownTestSuite() {
+    tqtest::DeleteTestPrinter(tqtest::W(kTestPrinter));
+    tqtest::RemoveTestDriver(kTestDriver);
+  }
+  void SetUp() override { tqtest::ClearRecords(); }
+  void TearDown() override { tqtest::TakeQuit(); }
+
+  // The driver's setup data with entry 920 and the driver key's LINES.
+  static void UseEntry(const std::wstring& param, const std::wstring& lines = L"") {
+    const std::wstring key =
+        std::wstring(L"HKEY_LOCAL_MACHINE\\Software\\TOLVA\\KVX3\\Driver\\") + kTestDriver;
+    const std::wstring text = L"[Install]\r\nREGPATH=DRV,\"" + key + L"\"\r\nREGPATH=MENU,\"" +
+                              key + L"\\Menu\"\r\n" + lines + L"REGENTER=MENU,\"920\",\"" + param +
+                              L"\"\r\n";
+    ASSERT_TRUE(tqtest::WriteFileBytes(
+        tqtest::InstalledDriverDirectory(kTestDriver) + L"\\TQFPSETUP.INF", tqkit::ToUtf8(text)));
+  }
+};
+
+TEST_F(FrameProgramTest, OnlyTheProgramTheEntryNamesStarts) {
+  const std::wstring comp = tqtest::KitDir() + L"\\TQCOMP.EXE";
+  const std::wstring update = tqtest::KitDir() + L"\\TQDRVUPD.EXE";
+  tqtest::PlantedFiles planted;
+  ASSERT_TRUE(planted.Plant(comp, L"TQCOMP.EXE"));
+  ASSERT_TRUE(planted.Plant(update, L"TQDRVUPD.EXE"));
+  // "...\tqprogram\tq blank\TQCOMP.EXE" read up to its blank is "...\tqprogram\tq".
+  const std::wstring dir = tqtest::MakeScratchDirectory(L"tqprogram");
+  ASSERT_TRUE(CopyFileW(comp.c_str(), (dir + L"\\tq.exe").c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(comp.c_str(), (dir + L"\\TQCOMP.EXE").c_str(), FALSE));
+  auto frame = MakeFrame(kTestPrinter, u"LPT1:", u"KX-1000", tq::AsU16(kTestDriver));
+
+  const struct {
+    const char* what;
+    std::wstring param;
+    std::wstring lines;
+  } refused[] = {
+      {"a folder with a blank", dir + L"\\tq blank\\TQCOMP.EXE", L""},
+      {"a program named without a path", L"TQCOMP.EXE /GUIDE", L""},
+      {"an update program without a folder", L"%sTQDRVUPD.EXE /UPDATE",
+       L"REGENTER=DRV,\"DriverUpdateName\",\"TQDRVUPD.EXE\"\r\n"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    UseEntry(c.param, c.lines);
+    SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+  }
+  // Whatever those clicks started has recorded itself by now.
+  Sleep(5000);
+  for (const wchar_t* program : {L"tq.exe", L"TQCOMP.EXE", L"TQDRVUPD.EXE"}) {
+    EXPECT_TRUE(tqtest::RecordsOf(program).empty()) << program;
+  }
+
+  tqtest::ClearRecords();
+  UseEntry(dir + L"\\TQCOMP.EXE /GUIDE");
+  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+  const std::vector<Record> started = tqtest::WaitForRecords(L"TQCOMP.EXE");
+  ASSERT_EQ(started.size(), 1u);
+  ASSERT_GE(started[0].size(), 4u);
+  EXPECT_EQ(started[0][2], L"\"" + dir + L"\\TQCOMP.EXE\" /FU \"" + started[0][3] + L"\"");
 }
 
 }  // namespace

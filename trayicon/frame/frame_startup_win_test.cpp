@@ -1,6 +1,7 @@
 // The frame's start-up over printers of the sample driver: its results, the icon record it gives
 // the shell, the menu it loads, the settings it reads and writes, and the table it enters.
 #include <windows.h>
+#include <psapi.h>
 
 #include "frame/main_frame_win.h"
 
@@ -14,6 +15,7 @@
 #include "frame/instance_table.h"
 #include "frame/instance_table_win.h"
 #include "frame_fixture_win.h"
+#include "kit_records_win.h"
 
 namespace {
 
@@ -36,11 +38,26 @@ std::vector<std::wstring> Printers() {
 
 const wchar_t* const kTableName = tq::AsWide(tq::kDefaultMapFileName);
 
-// Whether a resource or bitmap module of the sample driver is loaded in this process.
+// Whether a resource or bitmap module of the sample driver is mapped into this process. They are
+// mapped as image resources, which the loader's list of modules does not hold: the address space
+// is asked instead.
 bool KitModuleLoaded() {
-  for (const wchar_t* module : {L"TQRESENG.DLL", L"TQRESDEU.DLL", L"TQRESJPN.DLL", L"TQBMP.DLL"}) {
-    if (GetModuleHandleW(module) != nullptr) {
-      return true;
+  MEMORY_BASIC_INFORMATION region = {};
+  for (const BYTE* address = nullptr;
+       VirtualQuery(address, &region, sizeof region) == sizeof region;
+       address = static_cast<const BYTE*>(region.BaseAddress) + region.RegionSize) {
+    wchar_t mapped[MAX_PATH] = {};
+    if ((region.Type != MEM_IMAGE && region.Type != MEM_MAPPED) ||
+        GetMappedFileNameW(GetCurrentProcess(), region.BaseAddress, mapped, MAX_PATH) == 0) {
+      continue;
+    }
+    const std::wstring path = mapped;
+    const std::wstring name = path.substr(path.find_last_of(L'\\') + 1);
+    for (const wchar_t* module :
+         {L"TQRESENG.DLL", L"TQRESDEU.DLL", L"TQRESJPN.DLL", L"TQBMP.DLL"}) {
+      if (CompareStringOrdinal(name.c_str(), -1, module, -1, TRUE) == CSTR_EQUAL) {
+        return true;
+      }
     }
   }
   return false;
@@ -67,6 +84,44 @@ class FrameStartUpTest : public ::testing::Test {
   }
   void TearDown() override { tqtest::TakeQuit(); }
 };
+
+// The start-up's resource and bitmap modules give the menu, texts, icons and pictures without
+// running any code of theirs (the kit's recording module stands for each in turn), and are gone
+// from the process once released.
+TEST(DriverModulesTest, ModulesRunNoCodeAndGoWhenReleased) {
+  const std::u16string recorder = tq::AsU16(tqtest::KitLoadRecordFile(L"TQLOADREC.DLL").c_str());
+  const std::u16string resources = tq::AsU16((tqtest::KitDir() + L"\\TQRESENG.DLL").c_str());
+  const std::u16string bitmaps = tq::AsU16((tqtest::KitDir() + L"\\TQBMP.DLL").c_str());
+  const struct {
+    const char* what;
+    std::u16string resources;
+    std::u16string bitmaps;
+  } cases[] = {
+      {"resource module", recorder, bitmaps},
+      {"bitmap module", resources, recorder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tqtest::ClearRecords();
+    tq::DriverModules modules;
+    ASSERT_TRUE(modules.LoadResources(c.resources));
+    modules.LoadBitmaps(c.bitmaps);
+    ASSERT_NE(modules.Pictures(), modules.Resources()) << "the bitmap module did not load";
+    EXPECT_TRUE(KitModuleLoaded());
+    const tq::UniqueMenu menu(LoadMenuW(modules.Resources(), MAKEINTRESOURCEW(801)));
+    EXPECT_TRUE(menu);
+    wchar_t text[260] = {};
+    EXPECT_GT(LoadStringW(modules.Resources(), 925, text, 260), 0);
+    const tq::UniqueIcon icon(static_cast<HICON>(LoadImageW(
+        modules.Pictures(), MAKEINTRESOURCEW(702), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR)));
+    EXPECT_TRUE(icon);
+    const tq::UniqueBitmap bitmap(LoadBitmapW(modules.Pictures(), MAKEINTRESOURCEW(924)));
+    EXPECT_TRUE(bitmap);
+    modules.Release();
+    EXPECT_FALSE(KitModuleLoaded());
+    EXPECT_TRUE(tqtest::RecordsOf(L"ModuleLoaded").empty());
+  }
+}
 
 TEST_F(FrameStartUpTest, RunningFrameHasItsIconMenuTimersAndRecord) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");

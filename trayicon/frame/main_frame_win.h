@@ -229,7 +229,9 @@ class CMainFrame {
   void OnPreferences();
   void OnUniAux(UINT commandId);
   void OpenLauncher(bool preferences);
-  int StartExe(std::u16string_view cmdLine);
+  // Starts PROGRAM, which must be an absolute path, with the command line CMD_LINE (which names the
+  // program first); nonzero when the process was created.
+  int StartExe(std::u16string_view program, std::u16string_view cmdLine);
   // Takes the port the spooler reports for the printer; false when it does not fit.
   bool RefreshPortName();
   void RunDriverUpdate(std::u16string_view param, const tq::Text260& folder);

@@ -41,13 +41,15 @@ std::vector<std::uint8_t> CmdFileBytes(std::u16string_view text) {
   return bytes;
 }
 
-std::u16string LauncherCommandLine(std::u16string_view launcherPath,
-                                   std::u16string_view commandFile) {
+std::u16string ProgramCommandLine(std::u16string_view program, std::u16string_view commandFile) {
   std::u16string line = u"\"";
-  line += launcherPath;
-  line += u"\" /FU \"";
-  line += commandFile;
+  line += program;
   line += u'"';
+  if (!commandFile.empty()) {
+    line += u" /FU \"";
+    line += commandFile;
+    line += u'"';
+  }
   return line;
 }
 

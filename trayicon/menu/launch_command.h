@@ -20,8 +20,10 @@ std::u16string LauncherCmdFileText(std::u16string_view printerName, std::u16stri
 // The bytes of a command file holding `text`: its code units and one NUL, little-endian.
 std::vector<std::uint8_t> CmdFileBytes(std::u16string_view text);
 
-// `"launcher" /FU "commandFile"`: quoted, so that a launcher path with blanks still names it.
-std::u16string LauncherCommandLine(std::u16string_view launcherPath,
-                                   std::u16string_view commandFile);
+// The command line of a program this instance starts (the launcher, a menu entry's program):
+// `"program" /FU "commandFile"`, or `"program"` alone without a command file. The program is
+// quoted, so that a path with blanks is read as the one program it names.
+std::u16string ProgramCommandLine(std::u16string_view program,
+                                  std::u16string_view commandFile = {});
 
 }  // namespace tq

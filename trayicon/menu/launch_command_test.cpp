@@ -59,10 +59,23 @@ TEST(LauncherCmdFile, LengthsCountCodeUnitsAndBytesAreLittleEndian) {
   EXPECT_EQ(bytes.size(), (text.size() + 1) * 2);
 }
 
-TEST(LauncherCommandLine, QuotesTheLauncherAndTheFile) {
-  EXPECT_EQ(
-      ToUtf8(LauncherCommandLine(u"C:\\Program Files\\KX\\TQLAUNCH.EXE", u"C:\\Temp\\TQC1.tmp")),
-      "\"C:\\Program Files\\KX\\TQLAUNCH.EXE\" /FU \"C:\\Temp\\TQC1.tmp\"");
+// The program is quoted whether it has blanks or not, so that none is read as a shorter program.
+TEST(ProgramCommandLine, QuotesTheProgramAndTheFile) {
+  const struct {
+    std::u16string_view program;
+    std::u16string_view commandFile;
+    const char* line;
+  } cases[] = {
+      {u"C:\\Program Files\\KX\\TQLAUNCH.EXE", u"C:\\Temp\\TQC1.tmp",
+       "\"C:\\Program Files\\KX\\TQLAUNCH.EXE\" /FU \"C:\\Temp\\TQC1.tmp\""},
+      {u"C:\\d\\TQCOMP.EXE", u"C:\\Temp\\TQC1A2B.tmp",
+       "\"C:\\d\\TQCOMP.EXE\" /FU \"C:\\Temp\\TQC1A2B.tmp\""},
+      {u"C:\\d\\TQCOMP.EXE", u"", "\"C:\\d\\TQCOMP.EXE\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ToUtf8(ProgramCommandLine(c.program, c.commandFile)), c.line);
+  }
 }
 
 }  // namespace

@@ -181,12 +181,4 @@ bool ProgramCmdFileCarries(std::u16string_view printerName, std::u16string_view 
   return true;
 }
 
-std::u16string ProgramCommandLine(std::u16string_view program, std::u16string_view commandFile) {
-  std::u16string line(program);
-  line += u" /FU \"";
-  line += commandFile;
-  line += u'"';
-  return line;
-}
-
 }  // namespace tq

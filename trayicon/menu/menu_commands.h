@@ -89,7 +89,4 @@ std::u16string ProgramCmdFileText(std::u16string_view arguments, std::u16string_
 bool ProgramCmdFileCarries(std::u16string_view printerName, std::u16string_view modelId,
                            std::u16string_view driverName, std::u16string_view portName);
 
-// The program's command line: `program /FU "commandFile"`.
-std::u16string ProgramCommandLine(std::u16string_view program, std::u16string_view commandFile);
-
 }  // namespace tq

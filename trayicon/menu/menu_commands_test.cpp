@@ -189,8 +189,6 @@ TEST(ProgramEntry, SplitsAtTheFirstBlankAndWritesTheCommandFileText) {
             "/D \"TOLVA KX Sample Driver\"\n/O \"USB001\"");
   EXPECT_EQ(U8(ProgramCmdFileText(u"", u"", u"", u"", u"")),
             "\n/P \"\"\n/M \"\"\n/D \"\"\n/O \"\"");
-  EXPECT_EQ(U8(ProgramCommandLine(u"C:\\d\\TQCOMP.EXE", u"C:\\Temp\\TQC1A2B.tmp")),
-            "C:\\d\\TQCOMP.EXE /FU \"C:\\Temp\\TQC1A2B.tmp\"");
 }
 
 // A line break in any of the four names would make the file read as more lines than it has.

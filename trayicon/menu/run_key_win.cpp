@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/file_open_win.h"
 #include "base/log.h"
 #include "base/registry_win.h"
 #include "base/unique_handle_win.h"
@@ -81,7 +82,7 @@ void DelOldIconRegFile(std::u16string_view entryName) {
   }
   LogWriteStr(u"Path", path.c_str());
   if (IsFileExist(path)) {
-    DeleteFileW(tq::AsWide(path));
+    tq::DeleteFileAsIdentified(path);
   }
 }
 

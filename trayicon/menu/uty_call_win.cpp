@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "base/module_load_win.h"
 #include "base/wide_text_win.h"
 #include "menu/uty_call.h"
 
@@ -54,7 +55,7 @@ DWORD WINAPI CUtyCall::UtyCallMain(LPVOID param) {
   LogWrite(u"CUtyCall::UtyCallMain");
   auto* self = static_cast<CUtyCall*>(param);
   {
-    const tq::UniqueModule module(LoadLibraryW(tq::AsWide(self->m_szUtyDllPath.CStr())));
+    const tq::UniqueModule module(tq::LoadDriverModule(self->m_szUtyDllPath.View()));
     if (module) {
       const char* exportName = tq::UtyExportName(self->m_nUtyNo);
       const FARPROC entry =

@@ -19,8 +19,10 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "kit_record_win.h"
+#include "kit_records_win.h"
 #include "kit_support_win.h"
 #include "menu/uty_call_win.h"
+#include "planted_files_win.h"
 #include "test_driver_win.h"
 #include "test_text.h"
 
@@ -187,6 +189,10 @@ TEST_F(UtyCall, TheSpareTextsCarryWhatTheLastFunctionLeftInThem) {
 }
 
 TEST_F(UtyCall, WhatStartsNoCallGivesTheSemaphoreBack) {
+  // A module path that is not absolute names no place: the copies planted where a search would
+  // look are never loaded.
+  tqtest::PlantedFiles planted;
+  ASSERT_TRUE(planted.Plant(tqtest::KitLoadRecordFile(L"TQLOADREC.DLL"), L"TQUTIL.DLL"));
   const std::u16string printer = u"KX Utility Refusals";
   const struct {
     const char* what;
@@ -197,6 +203,8 @@ TEST_F(UtyCall, WhatStartsNoCallGivesTheSemaphoreBack) {
       {"lower-case mark", printer, KitUtility() + u" /u1"},
       {"no blank before the mark", printer, KitUtility() + u"/U1"},
       {"no such module", printer, u"C:\\no\\such\\folder\\TQUTIL.DLL /U1"},
+      {"module named without a path", printer, u"TQUTIL.DLL /U1"},
+      {"module in the current directory", printer, u".\\TQUTIL.DLL /U1"},
       {"module path too long", printer, std::u16string(300, u'p') + u" /U1"},
       // The semaphore exists by now, so only the printer name's copy fails.
       {"printer name too long", std::u16string(260, u'n'), KitUtility() + u" /U1"},
@@ -204,9 +212,11 @@ TEST_F(UtyCall, WhatStartsNoCallGivesTheSemaphoreBack) {
   CUtyCall call;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    DeleteFileW(tqkit::RecordFilePath().c_str());
     call.StartUtyCall(c.printer, c.param);
     ASSERT_TRUE(WaitUntilIdle(L"KX Utility Refusals"));
     EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(tqtest::RecordsOf(L"ModuleLoaded").empty());
   }
   // The same object still starts a call.
   call.StartUtyCall(printer, KitUtility() + u" /U3");

@@ -1,0 +1,35 @@
+// The log's lines as a test reads them: collected, without their line end, while the object
+// lives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/log.h"
+
+namespace tqtest {
+
+// Collects the log's lines (without their line end) while it lives.
+class LogCapture final : public tq::LogSink {
+ public:
+  LogCapture() { tq::LogSetSink(this); }
+  ~LogCapture() override { tq::LogSetSink(nullptr); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  bool WriteLine(const std::string& payload) override {
+    lines.push_back(payload.substr(0, payload.size() - 1));
+    return true;
+  }
+  bool Has(const std::string& line) const {
+    for (const std::string& l : lines) {
+      if (l == line) {
+        return true;
+      }
+    }
+    return false;
+  }
+  std::vector<std::string> lines;
+};
+
+}  // namespace tqtest
