@@ -176,8 +176,8 @@ TEST_F(FrameCommandsTest, AProgramEntryThatDoesNotStartLeavesNoCommandFile) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   LogCapture log;
   SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
-  const std::string tried = "CMainFrame::StartExe : lpszCmdLine : " + tqkit::ToUtf8(program) +
-                            " /FU \"" + tqkit::ToUtf8(tq::AsWide(tq::TempFolder())) + "TQC";
+  const std::string tried = "CMainFrame::StartExe : lpszCmdLine : \"" + tqkit::ToUtf8(program) +
+                            "\" /FU \"" + tqkit::ToUtf8(tq::AsWide(tq::TempFolder())) + "TQC";
   EXPECT_EQ(CountStarting(log, tried), 1) << "the start with a command file was tried";
   EXPECT_EQ(CmdFiles(), before);
 }
