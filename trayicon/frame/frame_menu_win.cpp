@@ -26,16 +26,24 @@ std::u16string CMainFrame::EntryParameter(const tq::SetupDataQuestion& setupData
   return setupData.GetValueByPrinter(m_szPrinterName.View(), menuKey.View(), tq::ToDecimal(id));
 }
 
+const tq::SetupDataQuestion& CMainFrame::SetupDataCopy(
+    std::optional<tq::SetupDataSnapshot>& copy) const {
+  if (system_ == nullptr || spooler_ == nullptr) {
+    return profile_.setupData;
+  }
+  copy.emplace(*system_, *spooler_);
+  return *copy;
+}
+
+const tq::SetupDataQuestion& CMainFrame::DrawingSetupData() const {
+  return popupSetupData_ != nullptr ? *popupSetupData_ : profile_.setupData;
+}
+
 int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
   LogWrite(u"CMainFrame::AddExMenu");
-  // One read of the setup data answers every question of this build, when the system and the
-  // spooler behind it are known; otherwise each question is asked afresh.
+  // One read of the setup data answers every question of this build.
   std::optional<tq::SetupDataSnapshot> snapshot;
-  if (system_ != nullptr && spooler_ != nullptr) {
-    snapshot.emplace(*system_, *spooler_);
-  }
-  const tq::SetupDataQuestion& setupData =
-      snapshot ? static_cast<const tq::SetupDataQuestion&>(*snapshot) : profile_.setupData;
+  const tq::SetupDataQuestion& setupData = SetupDataCopy(snapshot);
   tq::Text260 menuKey;
   if (!tq::BuildMenuKey(m_szDriverName.View(), menuKey)) {
     return 0;
@@ -186,22 +194,23 @@ int CMainFrame::GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, t
   return 1;
 }
 
-bool CMainFrame::IsDriverUpdateMenu(UINT id, std::u16string_view updateName) const {
+bool CMainFrame::IsDriverUpdateMenu(const tq::SetupDataQuestion& setupData, UINT id,
+                                    std::u16string_view updateName) const {
   LogWrite(u"CMainFrame::IsDriverUpdateMenu");
   if (updateName.empty()) {
     return false;
   }
-  const std::u16string param = EntryParameter(profile_.setupData, id);
+  const std::u16string param = EntryParameter(setupData, id);
   LogWriteStr(u"CMainFrame::IsDriverUpdateMenu : csValue", param.c_str());
   return tq::IsDriverUpdateParameter(param, updateName);
 }
 
 bool CMainFrame::IsDriverUpdateItem(UINT id) const {
-  // A drawing asks the setup data afresh.
+  const tq::SetupDataQuestion& setupData = DrawingSetupData();
   tq::Text260 name;
   tq::Text260 folder;
-  return GetDriverUpdateExeName(profile_.setupData, name, &folder) != 0 &&
-         IsDriverUpdateMenu(id, name.View());
+  return GetDriverUpdateExeName(setupData, name, &folder) != 0 &&
+         IsDriverUpdateMenu(setupData, id, name.View());
 }
 
 void CMainFrame::OnMeasureItem(UINT, MEASUREITEMSTRUCT* item) {

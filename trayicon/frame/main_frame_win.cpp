@@ -165,9 +165,17 @@ int CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam) {
 void CMainFrame::ShowPopupMenu() {
   POINT cursor = {};
   GetCursorPos(&cursor);
-  // The chosen item comes back to the frame's window as WM_COMMAND.
+  // The measuring and drawing of this popup ask one copy of the setup data, taken now and dropped
+  // when the popup closes, so that the next popup sees what has changed meanwhile. The chosen
+  // item comes back to the frame's window as a posted WM_COMMAND, after the popup has closed: a
+  // click asks afresh.
+  std::optional<tq::SetupDataSnapshot> copy;
+  // A popup asked for while one is open (the system refuses it) leaves the open one its copy.
+  const tq::SetupDataQuestion* const outer = popupSetupData_;
+  popupSetupData_ = &SetupDataCopy(copy);
   TrackPopupMenu(GetSubMenu(m_hMenu.Get(), 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd.Get(),
                  nullptr);
+  popupSetupData_ = outer;
 }
 
 void CMainFrame::OnCommand(WPARAM wParam) {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,7 @@
 #include "menu/uty_call_win.h"
 #include "setupdata/driver_info_source.h"
 #include "setupdata/setup_data_question.h"
+#include "setupdata/setup_data_snapshot.h"
 
 class CAddOn;
 
@@ -209,6 +211,12 @@ class CMainFrame {
   // Loads the menu from MODULES and makes its first item the printer's; false when it has none.
   bool LoadPopupMenu(const tq::DriverModules& modules);
 
+  // A new copy of the setup data in COPY, and the question to ask for a run of questions (a menu
+  // build, one open popup): that copy, or, without the system and the spooler, the question afresh.
+  const tq::SetupDataQuestion& SetupDataCopy(std::optional<tq::SetupDataSnapshot>& copy) const;
+  // What the drawing of an item asks: the open popup's copy, or the question afresh.
+  const tq::SetupDataQuestion& DrawingSetupData() const;
+
   // Menu building. Each asks SETUP_DATA: the menu build's one read, or the question afresh.
   std::u16string EntryParameter(const tq::SetupDataQuestion& setupData, UINT id) const;
   int GetDepExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name) const;
@@ -217,7 +225,8 @@ class CMainFrame {
   bool IsEnableInkOrder() const;
   int GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name,
                              tq::Text260* folder) const;
-  bool IsDriverUpdateMenu(UINT id, std::u16string_view updateName) const;
+  bool IsDriverUpdateMenu(const tq::SetupDataQuestion& setupData, UINT id,
+                          std::u16string_view updateName) const;
   bool IsDriverUpdateItem(UINT id) const;
 
   // Commands.
@@ -277,6 +286,9 @@ class CMainFrame {
   tq::UniqueKernelHandle m_hMapFile;
   tq::TrayIconRecord trayIcon_;
   tq::UniqueMenu m_hMenu;
+  // While a popup is open, the copy of the setup data its measuring and drawing ask (a local of
+  // ShowPopupMenu); else null.
+  const tq::SetupDataQuestion* popupSetupData_ = nullptr;
   tq::ExMenuSlots m_pExMenu;
   CUtyCall m_UtyCall;
   UINT_PTR m_nPrnTimer = 0;

@@ -5,8 +5,9 @@
 // do not change; a build asks some 240 questions in a row, each of which would otherwise ask the
 // spooler and read and parse the whole file again.
 //
-// Made for one menu build and dropped after it: a click and an item drawing ask afresh, so that a
-// changed file counts at once.
+// Made for one menu build, or for the measuring and drawing of one open popup, and dropped after
+// it: a click asks afresh, so that a changed file counts at once, and the next popup takes a new
+// copy.
 #pragma once
 
 #include <string>
