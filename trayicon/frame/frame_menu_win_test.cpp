@@ -186,7 +186,11 @@ class InstalledSetupData {
   }
   InstalledSetupData(const InstalledSetupData&) = delete;
   InstalledSetupData& operator=(const InstalledSetupData&) = delete;
-  ~InstalledSetupData() { tqtest::WriteFileBytes(path_, original_); }
+  ~InstalledSetupData() {
+    if (!original_.empty()) {
+      tqtest::WriteFileBytes(path_, original_);
+    }
+  }
   const std::string& Original() const { return original_; }
   // Writes the original with its first FROM replaced by TO; false when there is no FROM.
   bool WriteReplaced(const std::string& from, const std::string& to) const {
