@@ -431,11 +431,11 @@ int wmain(int argc, wchar_t** argv) {
   HookedProgram floorMenu{&bareProgram, &*bareRunning};
   bool measured = Hook(ourMenu, hookModule.Get(), hookProc, callHookProc) &&
                   Hook(floorMenu, hookModule.Get(), hookProc, callHookProc);
+  // Strictly in turn: every opening follows one of the other program, so that each takes the
+  // foreground from the other, as a click on the icon does while another program is in front.
+  // (Two openings of one program in a row skip that and are some 3 ms faster.)
   for (int round = 0; measured && round <= menuRounds; ++round) {
-    // Each takes the first turn in every other round.
-    HookedProgram* const first = round % 2 == 0 ? &ourMenu : &floorMenu;
-    HookedProgram* const second = first == &ourMenu ? &floorMenu : &ourMenu;
-    for (HookedProgram* hooked : {first, second}) {
+    for (HookedProgram* hooked : {&ourMenu, &floorMenu}) {
       measured = measured && OpenMenuOnce(*hooked, block, round);
       Sleep(200);
     }
