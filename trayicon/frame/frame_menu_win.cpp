@@ -26,24 +26,20 @@ std::u16string CMainFrame::EntryParameter(const tq::SetupDataQuestion& setupData
   return setupData.GetValueByPrinter(m_szPrinterName.View(), menuKey.View(), tq::ToDecimal(id));
 }
 
-const tq::SetupDataQuestion& CMainFrame::SetupDataCopy(
-    std::optional<tq::SetupDataSnapshot>& copy) const {
-  if (system_ == nullptr || spooler_ == nullptr) {
-    return profile_.setupData;
-  }
-  copy.emplace(*system_, *spooler_);
-  return *copy;
-}
-
 const tq::SetupDataQuestion& CMainFrame::DrawingSetupData() const {
   return popupSetupData_ != nullptr ? *popupSetupData_ : profile_.setupData;
 }
 
 int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
   LogWrite(u"CMainFrame::AddExMenu");
-  // One read of the setup data answers every question of this build.
+  // One read of the setup data answers every question of this build, when the system and the
+  // spooler behind it are known; otherwise each question is asked afresh.
   std::optional<tq::SetupDataSnapshot> snapshot;
-  const tq::SetupDataQuestion& setupData = SetupDataCopy(snapshot);
+  if (system_ != nullptr && spooler_ != nullptr) {
+    snapshot.emplace(*system_, *spooler_);
+  }
+  const tq::SetupDataQuestion& setupData =
+      snapshot ? static_cast<const tq::SetupDataQuestion&>(*snapshot) : profile_.setupData;
   tq::Text260 menuKey;
   if (!tq::BuildMenuKey(m_szDriverName.View(), menuKey)) {
     return 0;

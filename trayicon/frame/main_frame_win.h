@@ -9,7 +9,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +25,6 @@
 #include "menu/uty_call_win.h"
 #include "setupdata/driver_info_source.h"
 #include "setupdata/setup_data_question.h"
-#include "setupdata/setup_data_snapshot.h"
 
 class CAddOn;
 
@@ -211,9 +209,6 @@ class CMainFrame {
   // Loads the menu from MODULES and makes its first item the printer's; false when it has none.
   bool LoadPopupMenu(const tq::DriverModules& modules);
 
-  // A new copy of the setup data in COPY, and the question to ask for a run of questions (a menu
-  // build, one open popup): that copy, or, without the system and the spooler, the question afresh.
-  const tq::SetupDataQuestion& SetupDataCopy(std::optional<tq::SetupDataSnapshot>& copy) const;
   // What the drawing of an item asks: the open popup's copy, or the question afresh.
   const tq::SetupDataQuestion& DrawingSetupData() const;
 

@@ -29,6 +29,9 @@ class SetupDataSnapshot final : public SetupDataQuestion {
 
   std::u16string GetValueByPrinter(std::u16string_view printerName, std::u16string_view keyPath,
                                    std::u16string_view valueName) const override;
+  // Takes the copy of PRINTER_NAME's setup data now, as the first question about it would (nothing
+  // for an empty name, or when a copy is held already).
+  void TakeForPrinter(std::u16string_view printerName) const;
   std::u16string GetValueByDriver(std::u16string_view driverName, std::u16string_view keyPath,
                                   std::u16string_view valueName) const override;
 
