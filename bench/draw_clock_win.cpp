@@ -22,17 +22,46 @@ bench::DrawClock* Clock() {
   return static_cast<bench::DrawClock*>(g_view.Get());
 }
 
-void Note(const DRAWITEMSTRUCT& item) {
+LONG64 Now() {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
+  return now.QuadPart;
+}
+
+bool IsMenuItemDrawing(UINT message, LPARAM lParam) {
+  const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+  return message == WM_DRAWITEM && item != nullptr && item->CtlType == ODT_MENU;
+}
+
+void NoteMenuEntered() {
+  const LONG64 now = Now();
+  bench::DrawClock* clock = Clock();
+  if (clock != nullptr && clock->menuEntered == 0) {
+    clock->menuEntered = now;
+  }
+}
+
+void NoteDrawStarted() {
+  const LONG64 now = Now();
+  bench::DrawClock* clock = Clock();
+  if (clock != nullptr) {
+    clock->drawStarted = now;
+  }
+}
+
+void Note(const DRAWITEMSTRUCT& item) {
+  const LONG64 now = Now();
   bench::DrawClock* clock = Clock();
   if (clock == nullptr) {
     return;
   }
+  const LONG64 drawing = clock->drawStarted != 0 ? now - clock->drawStarted : 0;
+  clock->drawingTicks = clock->drawingTicks + drawing;
   if (clock->draws == 0) {
-    clock->firstDrawn = now.QuadPart;
+    clock->firstDrawn = now;
+    clock->firstDrawingTicks = drawing;
   }
-  clock->lastDrawn = now.QuadPart;
+  clock->lastDrawn = now;
   clock->draws = clock->draws + 1;
   const LONG seen = clock->distinct;
   for (LONG i = 0; i < seen; ++i) {
@@ -44,7 +73,7 @@ void Note(const DRAWITEMSTRUCT& item) {
     clock->drawnIds[seen] = item.itemID;
     clock->distinct = seen + 1;
     if (seen + 1 == clock->expected) {
-      clock->allDrawn = now.QuadPart;
+      clock->allDrawn = now;
     }
   }
 }
@@ -55,11 +84,21 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
     TqDrawClockHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION) {
     const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (call->message == WM_DRAWITEM) {
-      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(call->lParam);
-      if (item != nullptr && item->CtlType == ODT_MENU) {
-        Note(*item);
-      }
+    if (IsMenuItemDrawing(call->message, call->lParam)) {
+      Note(*reinterpret_cast<const DRAWITEMSTRUCT*>(call->lParam));
+    } else if (call->message == WM_ENTERMENULOOP) {
+      NoteMenuEntered();
+    }
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    TqDrawClockCallHook(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HC_ACTION) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (IsMenuItemDrawing(call->message, call->lParam)) {
+      NoteDrawStarted();
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);

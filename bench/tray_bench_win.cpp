@@ -1,9 +1,12 @@
 // Our running instance against the bare tray program, in one Wine session: the start-up until the
 // icon is in the notification area, a right click until the popup's last owner-drawn item has been
-// drawn, and the memory of the idle program. Each figure is the median of ROUNDS runs of each
-// program, printed as "NAME: VALUE UNIT", with a "NAME ratio to floor: X.XX x" line.
+// drawn, and the memory of the idle program. The two programs take turns within each round: the
+// starts alternate, and for the menus both run and are clicked in turn. Each figure is the median
+// of ROUNDS runs of each program, printed as "NAME: VALUE UNIT", with a "NAME ratio to floor:
+// X.XX x" line; the menu's time is also taken apart into the time before the menu opens and the
+// time inside the item drawings.
 //
-//   bench_tray_win PRINTER KITINSTALL [ROUNDS]
+//   bench_tray_win PRINTER KITINSTALL [ROUNDS [MENU_ROUNDS]]
 //
 // PRINTER is an installed printer of the sample driver; our instance starts as a logon starts it,
 // from the Run-key value that "KITINSTALL autostart PRINTER" writes. The bare program and the draw
@@ -21,12 +24,11 @@
 #include <vector>
 
 #include "bare_tray_win.h"
-#include "base/log_file_win.h"
+#include "bench_support_win.h"
 #include "base/text_util.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "draw_clock_win.h"
-#include "e2e_log_win.h"
 #include "e2e_process_win.h"
 #include "e2e_run_key_win.h"
 #include "e2e_tray_win.h"
@@ -35,7 +37,16 @@
 
 namespace {
 
-constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
+using bench::Median;
+using bench::Milliseconds;
+using bench::Narrow;
+using bench::Now;
+using bench::Poll;
+using bench::PrintPair;
+using bench::PrintRatio;
+using bench::Quoted;
+using bench::Run;
+
 constexpr DWORD kTimeoutMs = 30000;
 // How long a program is left alone after its icon shows before its memory is read.
 constexpr DWORD kSettleMs = 1500;
@@ -49,59 +60,6 @@ struct HookTraits {
   static bool Close(HHOOK h) { return UnhookWindowsHookEx(h) != FALSE; }
 };
 using UniqueHook = tq::UniqueHandle<HHOOK, HookTraits>;
-
-LONG64 Now() {
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return now.QuadPart;
-}
-
-double Milliseconds(LONG64 from, LONG64 to) {
-  LARGE_INTEGER frequency;
-  QueryPerformanceFrequency(&frequency);
-  return 1000.0 * static_cast<double>(to - from) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) {
-    return 0.0;
-  }
-  std::sort(values.begin(), values.end());
-  const std::size_t middle = values.size() / 2;
-  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
-std::string Narrow(const std::wstring& text) {
-  return tq::ToUtf8(tq::AsU16View(text.c_str()));
-}
-
-std::wstring Quoted(const std::wstring& text) {
-  return L"\"" + text + L"\"";
-}
-
-std::wstring OwnFolder() {
-  wchar_t buffer[MAX_PATH] = {};
-  const DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
-  const std::wstring path(buffer, length);
-  return path.substr(0, path.find_last_of(L'\\') + 1);
-}
-
-bool Run(const std::wstring& commandLine) {
-  tqe2e::Process process = tqe2e::StartProcess(commandLine);
-  DWORD exitCode = 1;
-  return process && process.WaitForExit(kTimeoutMs, &exitCode) && exitCode == 0;
-}
-
-bool Poll(DWORD timeoutMs, DWORD intervalMs, const std::function<bool()>& ready) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  while (!ready()) {
-    if (GetTickCount64() >= end) {
-      return false;
-    }
-    Sleep(intervalMs);
-  }
-  return true;
-}
 
 // One of the two programs: how it is started and how its window is found.
 struct Program {
@@ -120,14 +78,15 @@ struct Started {
   HWND window = nullptr;
 };
 
-std::optional<Started> Start(const Program& program, std::size_t baseIcons) {
+// ICONS: how many icons the notification area shows before the start.
+std::optional<Started> Start(const Program& program, std::size_t icons) {
   std::wstring commandLine;
   if (!program.prepare(commandLine)) {
     std::fprintf(stderr, "bench_tray_win: cannot prepare the start of %s\n", program.name);
     return std::nullopt;
   }
-  if (FindWindowW(tq::kFrameClassName, tq::kFrameTitle) != nullptr ||
-      tqe2e::TrayIconWindows().size() != baseIcons) {
+  if (FindWindowW(program.className, program.title) != nullptr ||
+      tqe2e::TrayIconWindows().size() != icons) {
     std::fprintf(stderr, "bench_tray_win: an instance or an icon was left from a run before\n");
     return std::nullopt;
   }
@@ -138,7 +97,7 @@ std::optional<Started> Start(const Program& program, std::size_t baseIcons) {
     std::fprintf(stderr, "bench_tray_win: cannot start %s\n", Narrow(commandLine).c_str());
     return std::nullopt;
   }
-  if (!Poll(kTimeoutMs, 1, [&] { return tqe2e::TrayIconWindows().size() > baseIcons; })) {
+  if (!Poll(kTimeoutMs, 1, [&] { return tqe2e::TrayIconWindows().size() > icons; })) {
     std::fprintf(stderr, "bench_tray_win: no icon of %s\n", program.name);
     return std::nullopt;
   }
@@ -153,15 +112,14 @@ std::optional<Started> Start(const Program& program, std::size_t baseIcons) {
 }
 
 // Closes the program through its window as the printer software does, and waits until its icon
-// has gone.
-bool Close(Started& started, std::size_t baseIcons) {
+// has gone and ICONS are left.
+bool Close(Started& started, std::size_t icons) {
   const bool ended =
       PostMessageW(started.window, WM_CLOSE, 0, 0) && started.process.WaitForExit(kTimeoutMs);
   if (!ended) {
     started.process.Kill();
   }
-  return ended &&
-         Poll(kTimeoutMs, 10, [&] { return tqe2e::TrayIconWindows().size() == baseIcons; });
+  return ended && Poll(kTimeoutMs, 10, [&] { return tqe2e::TrayIconWindows().size() == icons; });
 }
 
 struct Memory {
@@ -298,49 +256,74 @@ class DrawClockBlock {
   tq::UniqueMappingView view_;
 };
 
-// Right clicks on the running program's icon, as the shell reports them, each until the menu's
-// owner-drawn items have all been drawn; the menu is closed with Escape in between. The first
-// opening is timed on its own and left out of the median.
-bool MeasureMenu(const Program& program, Started& started, DrawClockBlock& block,
-                 HMODULE hookModule, HOOKPROC hookProc, int rounds, double& firstMs,
-                 std::vector<double>& times) {
-  const DWORD thread = GetWindowThreadProcessId(started.window, nullptr);
-  const UniqueHook hook(SetWindowsHookExW(WH_CALLWNDPROCRET, hookProc, hookModule, thread));
-  if (!hook) {
-    std::fprintf(stderr, "bench_tray_win: cannot hook %s (error %lu)\n", program.name,
+// The figures of one program's menu openings; the first opening is kept apart.
+struct MenuFigures {
+  double firstMs = 0.0;
+  std::vector<double> drawnMs;
+  // From the click to the owner's WM_ENTERMENULOOP: what the program does before its menu opens.
+  std::vector<double> beforeMenuMs;
+  // The time spent inside its item drawings.
+  std::vector<double> drawingMs;
+};
+
+// A running program whose GUI thread carries the draw clock's two hooks.
+struct HookedProgram {
+  const Program* program = nullptr;
+  Started* started = nullptr;
+  UniqueHook afterCall;
+  UniqueHook beforeCall;
+  MenuFigures figures;
+};
+
+bool Hook(HookedProgram& hooked, HMODULE module, HOOKPROC afterCall, HOOKPROC beforeCall) {
+  const DWORD thread = GetWindowThreadProcessId(hooked.started->window, nullptr);
+  hooked.afterCall.Reset(SetWindowsHookExW(WH_CALLWNDPROCRET, afterCall, module, thread));
+  hooked.beforeCall.Reset(SetWindowsHookExW(WH_CALLWNDPROC, beforeCall, module, thread));
+  if (!hooked.afterCall || !hooked.beforeCall) {
+    std::fprintf(stderr, "bench_tray_win: cannot hook %s (error %lu)\n", hooked.program->name,
                  GetLastError());
     return false;
   }
-  for (int round = 0; round <= rounds; ++round) {
-    block.Reset(bench::BareOwnerDrawnCount());
-    const LONG64 click = Now();
-    if (!PostMessageW(started.window, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN)) {
-      return false;
-    }
-    bench::DrawClock* clock = block.Get();
-    if (!Poll(kTimeoutMs, 1, [clock] { return clock->allDrawn != 0; })) {
-      std::fprintf(stderr, "bench_tray_win: the menu of %s was not drawn (%ld items drawn)\n",
-                   program.name, clock->distinct);
-      return false;
-    }
-    const double drawnMs = Milliseconds(click, clock->allDrawn);
-    const double firstItemMs = Milliseconds(click, clock->firstDrawn);
-    const HWND popup = tqe2e::WaitForPopupMenu(started.process.Id(), kTimeoutMs);
-    std::printf(
-        "%s menu %s: first item drawn after %.2f ms, all after %.2f ms (%ld drawings of %ld "
-        "items)\n",
-        program.name, round == 0 ? "first" : std::to_string(round).c_str(), firstItemMs, drawnMs,
-        clock->draws, clock->distinct);
-    if (popup == nullptr || !tqe2e::ClosePopupMenu(popup)) {
-      std::fprintf(stderr, "bench_tray_win: the menu of %s did not close\n", program.name);
-      return false;
-    }
-    if (round == 0) {
-      firstMs = drawnMs;
-    } else {
-      times.push_back(drawnMs);
-    }
-    Sleep(200);
+  return true;
+}
+
+// One right click on the program's icon, as the shell reports it, until the menu's owner-drawn
+// items have all been drawn; the menu is closed with Escape afterwards. ROUND 0 is the first
+// opening.
+bool OpenMenuOnce(HookedProgram& hooked, DrawClockBlock& block, int round) {
+  const char* name = hooked.program->name;
+  block.Reset(bench::BareOwnerDrawnCount());
+  const LONG64 click = Now();
+  if (!PostMessageW(hooked.started->window, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN)) {
+    return false;
+  }
+  bench::DrawClock* clock = block.Get();
+  if (!Poll(kTimeoutMs, 1, [clock] { return clock->allDrawn != 0; })) {
+    std::fprintf(stderr, "bench_tray_win: the menu of %s was not drawn (%ld items drawn)\n", name,
+                 clock->distinct);
+    return false;
+  }
+  const double drawnMs = Milliseconds(click, clock->allDrawn);
+  const double beforeMenuMs = clock->menuEntered != 0 ? Milliseconds(click, clock->menuEntered) : 0;
+  const double drawingMs = Milliseconds(0, clock->drawingTicks);
+  const HWND popup = tqe2e::WaitForPopupMenu(hooked.started->process.Id(), kTimeoutMs);
+  std::printf(
+      "%s menu %s: all items drawn after %.2f ms; menu loop entered after %.2f ms, first item "
+      "drawn after %.2f ms; %.2f ms inside the drawings, the first %.2f ms (%ld drawings of %ld "
+      "items)\n",
+      name, round == 0 ? "first" : std::to_string(round).c_str(), drawnMs, beforeMenuMs,
+      Milliseconds(click, clock->firstDrawn), drawingMs, Milliseconds(0, clock->firstDrawingTicks),
+      clock->draws, clock->distinct);
+  if (popup == nullptr || !tqe2e::ClosePopupMenu(popup)) {
+    std::fprintf(stderr, "bench_tray_win: the menu of %s did not close\n", name);
+    return false;
+  }
+  if (round == 0) {
+    hooked.figures.firstMs = drawnMs;
+  } else {
+    hooked.figures.drawnMs.push_back(drawnMs);
+    hooked.figures.beforeMenuMs.push_back(beforeMenuMs);
+    hooked.figures.drawingMs.push_back(drawingMs);
   }
   return true;
 }
@@ -348,69 +331,50 @@ bool MeasureMenu(const Program& program, Started& started, DrawClockBlock& block
 // One more start of our instance with its log switched on: the time between the last line before
 // the start-up's wait and the first after it. -1 when the log does not show it.
 double MeasureFixedWait(const Program& ours, std::size_t baseIcons) {
-  const DWORD on = 1;
-  if (RegSetKeyValueW(HKEY_CURRENT_USER, kKvxKey, L"TQDBG", REG_DWORD, &on, sizeof on) !=
-      ERROR_SUCCESS) {
+  if (!bench::SwitchLog(true)) {
     return -1.0;
   }
   double waited = -1.0;
   std::optional<Started> started = Start(ours, baseIcons);
   if (started) {
-    const std::vector<std::string> lines =
-        tqe2e::ReadLogLines(tq::AsWide(tq::ChooseLogPath().CStr()));
-    // The identity is logged right before the wait, and the driver and port are looked up right
-    // after it.
-    std::size_t at = 0;
-    const long long before =
-        tqe2e::LogTickOf(lines, started->process.Id(), "cmdInfo.m_fIconInstall : 0", 0, at);
-    const long long after = before < 0 ? -1
-                                       : tqe2e::LogTickOf(lines, started->process.Id(),
-                                                          "CCmdInfo::ResolveDriverAndPort", at, at);
-    if (before >= 0 && after >= before) {
-      waited = static_cast<double>(after - before);
-    } else {
-      std::fprintf(stderr, "bench_tray_win: the wait is not in the log (%zu lines, %lld, %lld)\n",
-                   lines.size(), before, after);
+    const std::vector<std::string> lines = bench::LogLines();
+    waited = bench::LoggedStartWaitMs(lines, started->process.Id());
+    if (waited < 0.0) {
+      std::fprintf(stderr, "bench_tray_win: the wait is not in the log (%zu lines)\n",
+                   lines.size());
     }
     Close(*started, baseIcons);
   }
-  RegDeleteKeyValueW(HKEY_CURRENT_USER, kKvxKey, L"TQDBG");
-  DeleteFileW(tq::AsWide(tq::ChooseLogPath().CStr()));
+  bench::SwitchLog(false);
   return waited;
-}
-
-void PrintPair(const char* name, double ours, double bare, const char* unit, int decimals) {
-  std::printf("%s, our instance: %.*f %s\n", name, decimals, ours, unit);
-  std::printf("%s, bare program: %.*f %s\n", name, decimals, bare, unit);
-}
-
-void PrintRatio(const char* name, double ours, double bare) {
-  if (bare > 0.0) {
-    std::printf("%s ratio to floor: %.2f x\n", name, ours / bare);
-  } else {
-    std::printf("%s ratio to floor: n/a\n", name);
-  }
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_tray_win PRINTER KITINSTALL [ROUNDS]\n");
+    std::fprintf(stderr, "usage: bench_tray_win PRINTER KITINSTALL [ROUNDS [MENU_ROUNDS]]\n");
     return 2;
   }
   const std::wstring printer = argv[1];
   const std::wstring kitinstall = argv[2];
   const int rounds = argc > 3 ? std::max(1, _wtoi(argv[3])) : 7;
-  const std::wstring folder = OwnFolder();
+  // A menu opens in some 20 ms, and a single opening varies by more than the difference between
+  // the programs: three times the rounds, for steadier medians.
+  const int menuRounds = argc > 4 ? std::max(1, _wtoi(argv[4])) : 3 * rounds;
+  const std::wstring folder = bench::OwnFolder();
   const std::wstring bare = folder + L"bench_bare_tray.exe";
 
   const tq::UniqueModule hookModule(LoadLibraryW((folder + bench::kDrawClockModule).c_str()));
-  const auto hookProc = hookModule ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(
-                                         GetProcAddress(hookModule.Get(), bench::kDrawClockHook)))
-                                   : nullptr;
+  const auto hookOf = [&](const char* name) {
+    return hookModule ? reinterpret_cast<HOOKPROC>(
+                            reinterpret_cast<void*>(GetProcAddress(hookModule.Get(), name)))
+                      : nullptr;
+  };
+  const HOOKPROC hookProc = hookOf(bench::kDrawClockHook);
+  const HOOKPROC callHookProc = hookOf(bench::kDrawClockCallHook);
   DrawClockBlock block;
-  if (hookProc == nullptr || block.Get() == nullptr) {
+  if (hookProc == nullptr || callHookProc == nullptr || block.Get() == nullptr) {
     std::fprintf(stderr, "bench_tray_win: no draw clock beside this program\n");
     return 1;
   }
@@ -439,36 +403,51 @@ int wmain(int argc, wchar_t** argv) {
   StartFigures ourStarts;
   StartFigures floorStarts;
   StartFigures spoolerStarts;
-  // Alternating, so that whatever the session does meanwhile falls on all.
+  // Alternating, so that whatever the session does meanwhile falls on all, and each program
+  // starts first in every third round.
+  const Program* const programs[] = {&ours, &bareProgram, &spoolerProgram};
+  StartFigures* const figures[] = {&ourStarts, &floorStarts, &spoolerStarts};
   for (int round = 0; round < rounds; ++round) {
-    if (!MeasureStart(ours, baseIcons, ourStarts) ||
-        !MeasureStart(bareProgram, baseIcons, floorStarts) ||
-        !MeasureStart(spoolerProgram, baseIcons, spoolerStarts)) {
-      return 1;
+    for (int turn = 0; turn < 3; ++turn) {
+      const int which = (round + turn) % 3;
+      if (!MeasureStart(*programs[which], baseIcons, *figures[which])) {
+        return 1;
+      }
     }
   }
   const double measuredWait = MeasureFixedWait(ours, baseIcons);
   const double fixedWait = measuredWait >= 0.0 ? measuredWait : kUserRunKeyWaitMs;
 
-  std::vector<double> ourMenu;
-  std::vector<double> floorMenu;
-  double ourFirst = 0.0;
-  double floorFirst = 0.0;
-  for (const Program* program : {&ours, &bareProgram}) {
-    std::optional<Started> started = Start(*program, baseIcons);
-    if (!started) {
-      return 1;
+  // Both programs run, and their menus open in turn, so that whatever the session does meanwhile
+  // falls on both.
+  std::optional<Started> ourRunning = Start(ours, baseIcons);
+  std::optional<Started> bareRunning =
+      ourRunning ? Start(bareProgram, baseIcons + 1) : std::nullopt;
+  if (!bareRunning) {
+    return 1;
+  }
+  Sleep(kSettleMs);
+  HookedProgram ourMenu{&ours, &*ourRunning};
+  HookedProgram floorMenu{&bareProgram, &*bareRunning};
+  bool measured = Hook(ourMenu, hookModule.Get(), hookProc, callHookProc) &&
+                  Hook(floorMenu, hookModule.Get(), hookProc, callHookProc);
+  // Strictly in turn: every opening follows one of the other program, so that each takes the
+  // foreground from the other, as a click on the icon does while another program is in front.
+  // (Two openings of one program in a row skip that and are some 3 ms faster.)
+  for (int round = 0; measured && round <= menuRounds; ++round) {
+    for (HookedProgram* hooked : {&ourMenu, &floorMenu}) {
+      measured = measured && OpenMenuOnce(*hooked, block, round);
+      Sleep(200);
     }
-    Sleep(kSettleMs);
-    const bool measured = program == &ours
-                              ? MeasureMenu(ours, *started, block, hookModule.Get(), hookProc,
-                                            rounds, ourFirst, ourMenu)
-                              : MeasureMenu(bareProgram, *started, block, hookModule.Get(),
-                                            hookProc, rounds, floorFirst, floorMenu);
-    Close(*started, baseIcons);
-    if (!measured) {
-      return 1;
-    }
+  }
+  ourMenu.afterCall.Reset();
+  ourMenu.beforeCall.Reset();
+  floorMenu.afterCall.Reset();
+  floorMenu.beforeCall.Reset();
+  Close(*bareRunning, baseIcons + 1);
+  Close(*ourRunning, baseIcons);
+  if (!measured) {
+    return 1;
   }
 
   const double ourStart = Median(ourStarts.toIconMs);
@@ -480,9 +459,18 @@ int wmain(int argc, wchar_t** argv) {
   PrintPair("start-up to icon without fixed waits", ourStart - fixedWait, floorStart, "ms", 1);
   PrintRatio("start-up to icon without fixed waits", ourStart - fixedWait, floorStart);
 
-  PrintPair("right click to menu drawn, first opening", ourFirst, floorFirst, "ms", 2);
-  PrintPair("right click to menu drawn", Median(ourMenu), Median(floorMenu), "ms", 2);
-  PrintRatio("right click to menu drawn", Median(ourMenu), Median(floorMenu));
+  const MenuFigures& ourFigures = ourMenu.figures;
+  const MenuFigures& floorFigures = floorMenu.figures;
+  PrintPair("right click to menu drawn, first opening", ourFigures.firstMs, floorFigures.firstMs,
+            "ms", 2);
+  PrintPair("right click to menu drawn", Median(ourFigures.drawnMs), Median(floorFigures.drawnMs),
+            "ms", 2);
+  PrintRatio("right click to menu drawn", Median(ourFigures.drawnMs), Median(floorFigures.drawnMs));
+  // Where the time goes: before the menu opens, and inside the item drawings.
+  PrintPair("right click to the menu loop", Median(ourFigures.beforeMenuMs),
+            Median(floorFigures.beforeMenuMs), "ms", 2);
+  PrintPair("time inside the item drawings", Median(ourFigures.drawingMs),
+            Median(floorFigures.drawingMs), "ms", 2);
 
   if (ourStarts.privateKiB.empty() || floorStarts.privateKiB.empty() ||
       spoolerStarts.privateKiB.empty()) {

@@ -2,6 +2,7 @@
 // lives.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,10 @@ class LogCapture final : public tq::LogSink {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
+  // Lines may come from another thread of the frame's (a read ahead), while the test's thread
+  // writes; the test reads them once those threads are done.
   bool WriteLine(const std::string& payload) override {
+    const std::lock_guard<std::mutex> hold(writing_);
     lines.push_back(payload.substr(0, payload.size() - 1));
     return true;
   }
@@ -30,6 +34,9 @@ class LogCapture final : public tq::LogSink {
     return false;
   }
   std::vector<std::string> lines;
+
+ private:
+  std::mutex writing_;
 };
 
 }  // namespace tqtest

@@ -26,6 +26,10 @@ std::u16string CMainFrame::EntryParameter(const tq::SetupDataQuestion& setupData
   return setupData.GetValueByPrinter(m_szPrinterName.View(), menuKey.View(), tq::ToDecimal(id));
 }
 
+const tq::SetupDataQuestion& CMainFrame::DrawingSetupData() const {
+  return popupSetupData_ != nullptr ? *popupSetupData_ : profile_.setupData;
+}
+
 int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
   LogWrite(u"CMainFrame::AddExMenu");
   // One read of the setup data answers every question of this build, when the system and the
@@ -186,22 +190,23 @@ int CMainFrame::GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, t
   return 1;
 }
 
-bool CMainFrame::IsDriverUpdateMenu(UINT id, std::u16string_view updateName) const {
+bool CMainFrame::IsDriverUpdateMenu(const tq::SetupDataQuestion& setupData, UINT id,
+                                    std::u16string_view updateName) const {
   LogWrite(u"CMainFrame::IsDriverUpdateMenu");
   if (updateName.empty()) {
     return false;
   }
-  const std::u16string param = EntryParameter(profile_.setupData, id);
+  const std::u16string param = EntryParameter(setupData, id);
   LogWriteStr(u"CMainFrame::IsDriverUpdateMenu : csValue", param.c_str());
   return tq::IsDriverUpdateParameter(param, updateName);
 }
 
 bool CMainFrame::IsDriverUpdateItem(UINT id) const {
-  // A drawing asks the setup data afresh.
+  const tq::SetupDataQuestion& setupData = DrawingSetupData();
   tq::Text260 name;
   tq::Text260 folder;
-  return GetDriverUpdateExeName(profile_.setupData, name, &folder) != 0 &&
-         IsDriverUpdateMenu(id, name.View());
+  return GetDriverUpdateExeName(setupData, name, &folder) != 0 &&
+         IsDriverUpdateMenu(setupData, id, name.View());
 }
 
 void CMainFrame::OnMeasureItem(UINT, MEASUREITEMSTRUCT* item) {

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "base/file_bytes.h"
 #include "counting_sources.h"
 #include "driver/profile_locations.h"
 #include "frame_fixture_win.h"
@@ -121,6 +124,141 @@ TEST_F(FrameMenuTest, MenuBuildAnswersFromOneRead) {
                                                             "-", "925", "926", "927", "930"}));
   EXPECT_TRUE(log.Has("CMainFrame::AddExMenu  bIsDriverUpdate = TRUE"));
   EXPECT_TRUE(log.Has("CMainFrame::AddExMenu : csSeparators : 3,5"));
+}
+
+// The lines of LOG that are LINE.
+int CountOf(const LogCapture& log, const std::string& line) {
+  return static_cast<int>(std::count(log.lines.begin(), log.lines.end(), line));
+}
+
+// The parameters of the entries drawn with the shield, as the drawing's log shows them: each
+// "DriverUpdateMenuDrawn" follows the update test of its entry.
+std::set<std::string> ShieldedParameters(const LogCapture& log) {
+  const std::string tested = "CMainFrame::IsDriverUpdateMenu : csValue : ";
+  std::set<std::string> parameters;
+  std::string last;
+  for (const std::string& line : log.lines) {
+    if (line.rfind(tested, 0) == 0) {
+      last = line.substr(tested.size());
+    } else if (line == "DriverUpdateMenuDrawn") {
+      parameters.insert(last);
+    }
+  }
+  return parameters;
+}
+
+// Ends the popup menu open on this thread, from a thread timer, once LOG shows ITEMS drawings of
+// owner-drawn items, or after 10 s.
+class PopupCloser {
+ public:
+  PopupCloser(const LogCapture& log, int items) {
+    log_ = &log;
+    items_ = items;
+    deadline_ = GetTickCount64() + 10000;
+    timer_ = SetTimer(nullptr, 0, 10, &Tick);
+  }
+  PopupCloser(const PopupCloser&) = delete;
+  PopupCloser& operator=(const PopupCloser&) = delete;
+  ~PopupCloser() {
+    KillTimer(nullptr, timer_);
+    log_ = nullptr;
+  }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (log_ != nullptr && (CountOf(*log_, "CMainFrame::OnDrawItem ExMenuDrawn") >= items_ ||
+                            GetTickCount64() > deadline_)) {
+      EndMenu();
+    }
+  }
+  static inline const LogCapture* log_ = nullptr;
+  static inline int items_ = 0;
+  static inline ULONGLONG deadline_ = 0;
+  UINT_PTR timer_ = 0;
+};
+
+// The installed setup-data file of the sample driver, put back as it was at the end of the test.
+class InstalledSetupData {
+ public:
+  InstalledSetupData()
+      : path_(tqtest::InstalledDriverDirectory(tqtest::W(kDriver)) + L"\\TQKXSETUP.INF") {
+    tq::ReadFileBytes(tq::AsU16View(path_.c_str()), original_);
+  }
+  InstalledSetupData(const InstalledSetupData&) = delete;
+  InstalledSetupData& operator=(const InstalledSetupData&) = delete;
+  ~InstalledSetupData() {
+    if (!original_.empty()) {
+      tqtest::WriteFileBytes(path_, original_);
+    }
+  }
+  const std::string& Original() const { return original_; }
+  // Writes the original with its first FROM replaced by TO; false when there is no FROM.
+  bool WriteReplaced(const std::string& from, const std::string& to) const {
+    std::string changed = original_;
+    const std::size_t at = changed.find(from);
+    return at != std::string::npos &&
+           tqtest::WriteFileBytes(path_, changed.replace(at, from.size(), to));
+  }
+
+ private:
+  std::wstring path_;
+  std::string original_;
+};
+
+// An open popup's drawing asks one copy of the setup data: the spooler once per opening, the
+// frame's own question never, with the answers separate questions give (the shield on the update
+// entry only). The next opening takes a new copy and shows what changed meanwhile; a command,
+// which comes after the popup has closed, asks afresh.
+TEST_F(FrameMenuTest, EachOpenPopupDrawsFromItsOwnCopyOfTheSetupData) {
+  ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
+  const InstalledSetupData setupData;
+  ASSERT_FALSE(setupData.Original().empty());
+  const tq::ProfileSources& real = tqtest::RealProfileSources();
+  const tqtest::CountingQuestion afresh(real.setupData);
+  const tq::ProfileSources profile{afresh, real.files};
+  const tqtest::CountingSpooler spooler(tq::SpoolerDriverInfo());
+  CMainFrame frame(tq::FrameServices{profile, nullptr, &tq::CurrentSystemInfo(), &spooler});
+  ASSERT_EQ(frame.Create(tq::kFrameClassName, tq::kFrameTitle, tq::kFrameStyle,
+                         GetModuleHandleW(nullptr)),
+            1);
+  ASSERT_EQ(frame.SetPrinter(kPrinter, u"LPT1:", u"KX-1000", kDriver), 1);
+  ASSERT_EQ(frame.StartUp(), 1);
+
+  struct Opening {
+    const char* name;
+    // The entry 924 as the setup data gives it at this opening.
+    std::string entry924;
+    std::set<std::string> shielded;
+  };
+  const std::string update = "%sTQDRVUPD.EXE /UPDATE /MODEL=KX";
+  const Opening openings[] = {
+      {"as installed", "DRIVERDIR+\"\\TQUTIL.DLL /U1\"", {update}},
+      {"924 also names the update program",
+       "\"%sTQDRVUPD.EXE /CHECK\"",
+       {"%sTQDRVUPD.EXE /CHECK", update}},
+  };
+  for (const Opening& o : openings) {
+    SCOPED_TRACE(o.name);
+    ASSERT_TRUE(
+        setupData.WriteReplaced("\"924\",DRIVERDIR+\"\\TQUTIL.DLL /U1\"", "\"924\"," + o.entry924));
+    const int requestsBefore = spooler.requests;
+    const int questionsBefore = afresh.questions;
+    LogCapture log;
+    {
+      // The sample driver's eight entries shown.
+      const PopupCloser closer(log, 8);
+      EXPECT_EQ(frame.OnTrayNotify(0, WM_RBUTTONDOWN), 0);
+    }
+    EXPECT_GE(CountOf(log, "CMainFrame::OnDrawItem ExMenuDrawn"), 8);
+    EXPECT_EQ(ShieldedParameters(log), o.shielded);
+    EXPECT_EQ(spooler.requests - requestsBefore, 1);
+    EXPECT_EQ(afresh.questions, questionsBefore);
+  }
+
+  const int questionsBefore = afresh.questions;
+  SendMessageW(frame.Window(), WM_COMMAND, tq::kExMenuLastId, 0);
+  EXPECT_EQ(afresh.questions, questionsBefore + 1);
+  frame.DestroyWindow();
 }
 
 // A 32-bit DIB section to draw items into and read back.

@@ -1,8 +1,11 @@
 #include "frame/main_frame_win.h"
 
+#include <optional>
+
 #include "base/log.h"
 #include "base/wide_text_win.h"
 #include "frame/instance_table_win.h"
+#include "setupdata/setup_data_read_ahead_win.h"
 
 namespace {
 
@@ -168,9 +171,21 @@ int CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam) {
 void CMainFrame::ShowPopupMenu() {
   POINT cursor = {};
   GetCursorPos(&cursor);
-  // The chosen item comes back to the frame's window as WM_COMMAND.
+  // The measuring and drawing of this popup ask one copy of the setup data, taken now (and read
+  // while the system makes the popup's window) and dropped when the popup closes, so that the
+  // next popup sees what has changed meanwhile. Without the system and the spooler the drawing
+  // asks afresh. The chosen item comes back to the frame's window as a posted WM_COMMAND, after
+  // the popup has closed: a click asks afresh.
+  std::optional<tq::SetupDataReadAhead> copy;
+  if (system_ != nullptr && spooler_ != nullptr) {
+    copy.emplace(*system_, *spooler_, m_szPrinterName.View());
+  }
+  // A popup asked for while one is open (the system refuses it) leaves the open one its copy.
+  const tq::SetupDataQuestion* const outer = popupSetupData_;
+  popupSetupData_ = copy ? &*copy : nullptr;
   TrackPopupMenu(GetSubMenu(m_hMenu.Get(), 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd.Get(),
                  nullptr);
+  popupSetupData_ = outer;
 }
 
 void CMainFrame::OnCommand(WPARAM wParam) {

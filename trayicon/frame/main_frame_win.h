@@ -212,6 +212,9 @@ class CMainFrame {
   // Loads the menu from MODULES and makes its first item the printer's; false when it has none.
   bool LoadPopupMenu(const tq::DriverModules& modules);
 
+  // What the drawing of an item asks: the open popup's copy, or the question afresh.
+  const tq::SetupDataQuestion& DrawingSetupData() const;
+
   // Menu building. Each asks SETUP_DATA: the menu build's one read, or the question afresh.
   std::u16string EntryParameter(const tq::SetupDataQuestion& setupData, UINT id) const;
   int GetDepExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name) const;
@@ -220,7 +223,8 @@ class CMainFrame {
   bool IsEnableInkOrder() const;
   int GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name,
                              tq::Text260* folder) const;
-  bool IsDriverUpdateMenu(UINT id, std::u16string_view updateName) const;
+  bool IsDriverUpdateMenu(const tq::SetupDataQuestion& setupData, UINT id,
+                          std::u16string_view updateName) const;
   bool IsDriverUpdateItem(UINT id) const;
 
   // Commands.
@@ -282,6 +286,9 @@ class CMainFrame {
   tq::UniqueKernelHandle m_hMapFile;
   tq::TrayIconRecord trayIcon_;
   tq::UniqueMenu m_hMenu;
+  // While a popup is open, the copy of the setup data its measuring and drawing ask (a local of
+  // ShowPopupMenu); else null.
+  const tq::SetupDataQuestion* popupSetupData_ = nullptr;
   tq::ExMenuSlots m_pExMenu;
   CUtyCall m_UtyCall;
   UINT_PTR m_nPrnTimer = 0;

@@ -20,6 +20,12 @@ std::u16string SetupDataSnapshot::GetValueByPrinter(std::u16string_view printerN
   return loaded_ ? data_.FindValue(keyPath, valueName) : std::u16string();
 }
 
+void SetupDataSnapshot::TakeForPrinter(std::u16string_view printerName) const {
+  if (!printerName.empty() && way_ == Way::kNone) {
+    HoldsOrTakes(Way::kPrinter, printerName);
+  }
+}
+
 std::u16string SetupDataSnapshot::GetValueByDriver(std::u16string_view driverName,
                                                    std::u16string_view keyPath,
                                                    std::u16string_view valueName) const {

@@ -5,8 +5,9 @@
 // do not change; a build asks some 240 questions in a row, each of which would otherwise ask the
 // spooler and read and parse the whole file again.
 //
-// Made for one menu build and dropped after it: a click and an item drawing ask afresh, so that a
-// changed file counts at once.
+// Made for one menu build, or for the measuring and drawing of one open popup, and dropped after
+// it: a click asks afresh, so that a changed file counts at once, and the next popup takes a new
+// copy.
 #pragma once
 
 #include <string>
@@ -28,6 +29,9 @@ class SetupDataSnapshot final : public SetupDataQuestion {
 
   std::u16string GetValueByPrinter(std::u16string_view printerName, std::u16string_view keyPath,
                                    std::u16string_view valueName) const override;
+  // Takes the copy of PRINTER_NAME's setup data now, as the first question about it would (nothing
+  // for an empty name, or when a copy is held already).
+  void TakeForPrinter(std::u16string_view printerName) const;
   std::u16string GetValueByDriver(std::u16string_view driverName, std::u16string_view keyPath,
                                   std::u16string_view valueName) const override;
 

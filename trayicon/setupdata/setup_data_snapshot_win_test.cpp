@@ -1,9 +1,11 @@
-// The menu build's snapshot against separate questions through the real spooler, for a printer of
-// the kit's sample driver.
+// The menu build's snapshot and the open popup's copy read ahead, against separate questions
+// through the real spooler, for a printer of the kit's sample driver.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "kit_support_win.h"
 #include "menu_build_questions.h"
 #include "setupdata/setup_data_query.h"
+#include "setupdata/setup_data_read_ahead_win.h"
 #include "setupdata/setup_data_snapshot.h"
 #include "setupdata/spooler_driver_info_win.h"
 
@@ -31,24 +34,45 @@ class SetupDataSnapshotTest : public ::testing::Test {
 };
 
 // Every question of a menu build, the printer way and the driver way: one snapshot answers as
-// separate questions do, after a single request to the spooler.
+// separate questions do, after a single request to the spooler; so does a copy read ahead on a
+// thread of its own, the printer way.
 TEST_F(SetupDataSnapshotTest, AnswersTheMenuBuildsQuestionsAsSeparateQuestions) {
+  struct Case {
+    const char* name;
+    bool byPrinter;
+    std::function<std::unique_ptr<tq::SetupDataQuestion>(const tq::DriverInfoSource&)> make;
+  };
+  const Case cases[] = {
+      {"snapshot, printer way", true,
+       [](const tq::DriverInfoSource& spooler) {
+         return std::make_unique<tq::SetupDataSnapshot>(tq::CurrentSystemInfo(), spooler);
+       }},
+      {"snapshot, driver way", false,
+       [](const tq::DriverInfoSource& spooler) {
+         return std::make_unique<tq::SetupDataSnapshot>(tq::CurrentSystemInfo(), spooler);
+       }},
+      {"read ahead, printer way", true,
+       [](const tq::DriverInfoSource& spooler) {
+         return std::make_unique<tq::SetupDataReadAhead>(tq::CurrentSystemInfo(), spooler,
+                                                         kPrinter);
+       }},
+  };
   const CSetupDataQuery separate(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
   const std::vector<tq::SetupDataAsk> asks = tq::MenuBuildQuestions(kSampleDriver);
-  for (const bool byPrinter : {true, false}) {
-    SCOPED_TRACE(byPrinter ? "printer way" : "driver way");
-    const std::u16string name = byPrinter ? kPrinter : kSampleDriver;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::u16string name = c.byPrinter ? kPrinter : kSampleDriver;
     tqtest::CountingSpooler spooler(tq::SpoolerDriverInfo());
-    const tq::SetupDataSnapshot snapshot(tq::CurrentSystemInfo(), spooler);
+    const std::unique_ptr<tq::SetupDataQuestion> copy = c.make(spooler);
     int answered = 0;
     for (const tq::SetupDataAsk& ask : asks) {
       SCOPED_TRACE(tq::ToUtf8(ask.keyPath) + " " + tq::ToUtf8(ask.valueName));
       const std::u16string expected =
-          byPrinter ? separate.GetValueByPrinter(name, ask.keyPath, ask.valueName)
-                    : separate.GetValueByDriver(name, ask.keyPath, ask.valueName);
-      const std::u16string answer =
-          byPrinter ? snapshot.GetValueByPrinter(name, ask.keyPath, ask.valueName)
-                    : snapshot.GetValueByDriver(name, ask.keyPath, ask.valueName);
+          c.byPrinter ? separate.GetValueByPrinter(name, ask.keyPath, ask.valueName)
+                      : separate.GetValueByDriver(name, ask.keyPath, ask.valueName);
+      const std::u16string answer = c.byPrinter
+                                        ? copy->GetValueByPrinter(name, ask.keyPath, ask.valueName)
+                                        : copy->GetValueByDriver(name, ask.keyPath, ask.valueName);
       EXPECT_EQ(tq::ToUtf8(answer), tq::ToUtf8(expected));
       answered += answer.empty() ? 0 : 1;
     }
