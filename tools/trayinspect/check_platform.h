@@ -13,9 +13,10 @@
 
 namespace trayinspect {
 
-// A path given on the command line as the package's files name it, and back. The native build
-// names the host's files as Wine does, on drive Z: ("/tmp/pkg" is "Z:\tmp\pkg"), so that paths
-// built from the driver's directory read as on Windows; the Windows build keeps them as they are.
+// A path given on the command line as the package's files name it, and back: absolute, as the
+// tray knows an installed driver's files. The native build names the host's files as Wine does, on
+// drive Z: ("/tmp/pkg" is "Z:\tmp\pkg"), so that paths built from the driver's directory read as
+// on Windows; the Windows build takes the full path of what it is given and shows it so.
 std::u16string PackagePath(std::u16string_view hostPath);
 std::u16string ShownPath(std::u16string_view packagePath);
 

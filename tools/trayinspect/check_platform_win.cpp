@@ -100,7 +100,21 @@ std::u16string ReadSection(std::u16string_view profile, std::u16string_view sect
 }  // namespace
 
 std::u16string PackagePath(std::u16string_view hostPath) {
-  return std::u16string(hostPath);
+  // A path given relative to where the tool runs names the same file absolutely, as the spooler
+  // names an installed driver's files; one that cannot be made so stays as given.
+  const std::u16string given(hostPath);
+  const DWORD length = GetFullPathNameW(tq::AsWide(given), 0, nullptr, nullptr);
+  if (given.empty() || length == 0) {
+    return given;
+  }
+  std::u16string full(length, u'\0');
+  const DWORD written =
+      GetFullPathNameW(tq::AsWide(given), length, tq::AsWide(full.data()), nullptr);
+  if (written == 0 || written >= length) {
+    return given;
+  }
+  full.resize(written);
+  return full;
 }
 
 std::u16string ShownPath(std::u16string_view packagePath) {

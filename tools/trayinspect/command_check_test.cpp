@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -49,13 +50,14 @@ class CheckCommandTest : public tq::ScratchFileTest {
   }
   std::string Pkg(const std::string& name) const { return (directory_ / "pkg" / name).string(); }
 
-  // Writes both files into the package and runs the check on it.
+  // Writes both files into the package and runs the check on it from inside the package's folder,
+  // where every relative name the package gives finds its file.
   Outcome Check(const std::string& setupData, const std::string& profile,
                 const std::vector<std::string>& extra = {}) {
     std::ofstream(Pkg("TQKXSETUP.INF"), std::ios::binary) << setupData;
     std::ofstream(Pkg("TQKXPROF.DAT"), std::ios::binary) << profile;
-    std::string command =
-        std::string("'") + TRAYINSPECT_PATH + "' check --setup-data '" + Pkg("TQKXSETUP.INF") + "'";
+    std::string command = "cd '" + Pkg("") + "' && '" + TRAYINSPECT_PATH +
+                          "' check --setup-data '" + Pkg("TQKXSETUP.INF") + "'";
     for (const std::string& arg : extra) {
       command += " '" + arg + "'";
     }
@@ -127,8 +129,15 @@ TEST_F(CheckCommandTest, EachBrokenCopyGivesExactlyItsFinding) {
     std::string lineMark;  // the finding's line is the line of this text in the broken copy
     std::string severity;
     std::string says;  // a part of the message
+    // Not empty: a part of the second finding the fault brings, an error on whatever line.
+    std::string alsoSays = {};
   };
   const std::string menu = "REGENTER=MenuKey,";
+  // Entry 923 once the update program has another name: started as a plain program, which the
+  // tray refuses.
+  const std::string updateEntryRefused =
+      "entry 923: the program \"%sTQDRVUPD.EXE\" (the parameter up to its first blank) is not an "
+      "absolute path: the tray does not start it";
   const Case cases[] = {
       {false, "\"Company\",\"TOLVA\"", "Company,\"TOLVA\"", "Company,\"TOLVA\"", "warning",
        "value name is missing, empty or not in double quotes"},
@@ -158,8 +167,10 @@ TEST_F(CheckCommandTest, EachBrokenCopyGivesExactlyItsFinding) {
       {false, "TQUTIL.DLL /U2\"", "TQUTIL.DLL /u2\"", "/u2", "error", "without \" /U\""},
       {false, "\"\\TQUTIL.DLL /U2\"", "\"\\SUB\\TQUTIL.DLL /U2\"", "SUB", "error",
        "the utility module"},
+      // Started as a plain program, its program "%stqdrvupd.exe" is refused.
       {false, "\"%sTQDRVUPD.EXE", "\"%stqdrvupd.exe", "tqdrvupd", "error",
-       "drawn with the shield but started as a plain program"},
+       "drawn with the shield but started as a plain program",
+       "\"%stqdrvupd.exe\" (the parameter up to its first blank) is not an absolute path"},
       {false, "\"%sTQDRVUPD.EXE /UPDATE /MODEL=KX\"", "DRIVERDIR+\"\\TQDRVUPD.EXE /UPDATE\"",
        "\\TQDRVUPD.EXE /UPDATE\"", "warning", "has no \"%s\""},
       {false, "\"921\",DRIVERDIR+\"\\TQCOMP.EXE\"", "\"921\",DRIVERDIR+\"\\TQCOMP2.EXE\"",
@@ -170,15 +181,37 @@ TEST_F(CheckCommandTest, EachBrokenCopyGivesExactlyItsFinding) {
        "TQLNCH2", "warning", "which does not exist: the tray starts"},
       {false, "\"DriverUpdateName\",DRIVERDIR+\"\\TQDRVUPD.EXE\"",
        "\"DriverUpdateName\",DRIVERDIR+\"\\TQDRVUPD2.EXE\"", "TQDRVUPD2", "error",
-       "the driver-update program"},
+       "the driver-update program", updateEntryRefused},
+      // Relative paths, each of which names a file of the current directory: the tray refuses them.
+      {false, "\"921\",DRIVERDIR+\"\\TQCOMP.EXE\"", "\"921\",\"TQCOMP.EXE\"",
+       "\"921\",\"TQCOMP.EXE\"", "error",
+       "entry 921: the program \"TQCOMP.EXE\" (the parameter up to its first blank) is not an "
+       "absolute path: the tray does not start it; a click starts nothing"},
+      {false, "DRIVERDIR+\"\\TQCOMP.EXE /GUIDE /PAGE=start\"", "\".\\TQCOMP.EXE /GUIDE\"",
+       ".\\TQCOMP.EXE /GUIDE", "error",
+       "the program \".\\TQCOMP.EXE\" (the parameter up to its first blank) is not an absolute"},
+      {false, "DRIVERDIR+\"\\TQUTIL.DLL /U2\"", "\"TQUTIL.DLL /U2\"", "\"TQUTIL.DLL /U2\"", "error",
+       "entry 925: the utility module \"TQUTIL.DLL\" is not an absolute path: the tray does not "
+       "load it; a click does nothing"},
+      {false, "\"TQLNCH\",DRIVERDIR+\"\\TQLAUNCH.EXE\"", "\"TQLNCH\",\"TQLAUNCH.EXE\"",
+       "\"TQLNCH\",\"TQLAUNCH.EXE\"", "warning",
+       "\"TQLNCH\" names \"TQLAUNCH.EXE\", which is not an absolute path: the tray does not start "
+       "it; the tray starts \"Z:"},
+      {false, "\"DriverUpdateName\",DRIVERDIR+\"\\TQDRVUPD.EXE\"",
+       "\"DriverUpdateName\",\"TQDRVUPD.EXE\"", "\"DriverUpdateName\"", "error",
+       "the driver-update program \"TQDRVUPD.EXE\" is not an absolute path: the tray does not hand "
+       "it to the shell; the driver-update entry starts nothing",
+       "entry 923: the update command's program \"TQDRVUPD.EXE\" is not an absolute path"},
       {false, "\"DriverUpdateName\",DRIVERDIR+\"\\TQDRVUPD.EXE\"",
        "\"DriverUpdateName\",DRIVERDIR+\"\\" + std::string(300, 'N') + ".EXE\"",
        "\"DriverUpdateName\"", "warning",
-       "which the tray cuts: it looks for \"" + std::string(255, 'N') + ".EXE\" in the entries"},
+       "which the tray cuts: it looks for \"" + std::string(255, 'N') + ".EXE\" in the entries",
+       updateEntryRefused},
       {false, "\"DriverUpdateName\",DRIVERDIR+\"\\TQDRVUPD.EXE\"",
        "\"DriverUpdateName\",DRIVERDIR+\"\\" + std::string(300, 'N') + "." + std::string(300, 'E') +
            "\"",
-       "\"DriverUpdateName\"", "warning", "gives no program name of less than 260 characters"},
+       "\"DriverUpdateName\"", "warning", "gives no program name of less than 260 characters",
+       updateEntryRefused},
       // A long entry is still shown; only the ink-order and update tests pass it over.
       {false, "\"921\",DRIVERDIR+\"\\TQCOMP.EXE\"",
        "\"921\",DRIVERDIR+\"\\TQCOMP.EXE /" + std::string(300, 'x') + "\"", "TQCOMP.EXE /xxx",
@@ -206,7 +239,7 @@ TEST_F(CheckCommandTest, EachBrokenCopyGivesExactlyItsFinding) {
         added.push_back(line);
       }
     }
-    ASSERT_EQ(added.size(), 1u) << ::testing::PrintToString(added);
+    ASSERT_EQ(added.size(), c.alsoSays.empty() ? 1u : 2u) << ::testing::PrintToString(added);
     const std::string& broken = c.inProfile ? profile : setupData;
     std::size_t line = LineOf(broken, c.lineMark);
     if (c.lineMark.front() == '\n') {
@@ -214,9 +247,74 @@ TEST_F(CheckCommandTest, EachBrokenCopyGivesExactlyItsFinding) {
     }
     const std::string where = Pkg(c.inProfile ? "TQKXPROF.DAT" : "TQKXSETUP.INF") + ":" +
                               std::to_string(line) + ": " + c.severity + ": ";
-    EXPECT_EQ(added[0].rfind(where, 0), 0u) << added[0];
-    EXPECT_NE(added[0].find(c.says), std::string::npos) << added[0];
-    EXPECT_EQ(outcome.exitCode, c.severity == "error" ? 1 : 0);
+    const auto main = std::find_if(added.begin(), added.end(), [&](const std::string& finding) {
+      return finding.rfind(where, 0) == 0 && finding.find(c.says) != std::string::npos;
+    });
+    EXPECT_NE(main, added.end()) << where << c.says << "\n" << ::testing::PrintToString(added);
+    if (!c.alsoSays.empty() && main != added.end()) {
+      const std::string& other = added[main == added.begin() ? 1 : 0];
+      EXPECT_NE(other.find(c.alsoSays), std::string::npos) << other;
+      EXPECT_NE(other.find(": error: "), std::string::npos) << other;
+    }
+    EXPECT_EQ(outcome.exitCode, c.severity == "error" || !c.alsoSays.empty() ? 1 : 0);
+  }
+}
+
+// Paths that only the current directory gives a meaning: the check runs where each names a file,
+// and reports them as the tray treats them, refused.
+TEST_F(CheckCommandTest, PathsBuiltWithoutAnAbsoluteFolderAreRefusedThoughTheirFilesAreThere) {
+  using Edits = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    const char* label;
+    Edits setupData;
+    Edits profile;
+    std::vector<std::string> says;  // a part of each added finding, in the order they are listed
+  };
+  const Case cases[] = {
+      {"the install directory is missing: the module paths begin with the period",
+       {{"\"InstallPath\",DRIVERDIR,WINNT", "\"InstallPath\",DRIVERDIR+\"\\gone\",WINNT"}},
+       {{"KX-1000\nPrnDll=TQPRN.DLL\nBmpDll=TQBMP.DLL",
+         "KX-1000\nPrnDll=\\TQPRN.DLL\nBmpDll=\\TQBMP.DLL"},
+        {"[ENG]\nResDll=TQRESENG.DLL", "[ENG]\nResDll=\\TQRESENG.DLL"}},
+       {"TQKXPROF.DAT:9: error: the printer module \".\\TQPRN.DLL\" is not an absolute path: the "
+        "tray does not load it; a printer's new monitoring target gets no defaults",
+        "TQKXPROF.DAT:10: warning: the bitmap module \".\\TQBMP.DLL\" is not an absolute path: the "
+        "tray does not load it; the icons and pictures come from the resource module",
+        ".\\TQRESENG.DLL: error: the resource module is not an absolute path: the tray does not "
+        "load it; the tray shows \"no file\" and does not start"}},
+      {"the profile named relatively in the driver key and the profile key",
+       {{"\"Profile\",DRIVERDIR+\"\\TQKXPROF.DAT\"", "\"Profile\",\"TQKXPROF.DAT\""},
+        {"ProfKey,\"KX-1000\",DRIVERDIR+\"\\TQKXPROF.DAT\"",
+         "ProfKey,\"KX-1000\",\"TQKXPROF.DAT\""}},
+       {},
+       {"TQKXSETUP.INF:" + std::to_string(LineOf(setupData_, "ProfKey,\"KX-1000\"")) +
+        ": error: the driver profile \"TQKXPROF.DAT\" is not an absolute path: the tray reads "
+        "whatever that names from the folder it runs in"}},
+  };
+  const Outcome baseline = Check(setupData_, profile_);
+  const std::set<std::string> known(baseline.lines.begin(), baseline.lines.end());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string setupData = setupData_;
+    for (const auto& [from, to] : c.setupData) {
+      setupData = Edit(setupData, from, to);
+    }
+    std::string profile = profile_;
+    for (const auto& [from, to] : c.profile) {
+      profile = Edit(profile, from, to);
+    }
+    const Outcome outcome = Check(setupData, profile);
+    std::vector<std::string> added;
+    for (const std::string& line : Findings(outcome)) {
+      if (known.count(line) == 0) {
+        added.push_back(line);
+      }
+    }
+    ASSERT_EQ(added.size(), c.says.size()) << ::testing::PrintToString(added);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      EXPECT_NE(added[i].find(c.says[i]), std::string::npos) << added[i];
+    }
+    EXPECT_EQ(outcome.exitCode, 1);
   }
 }
 

@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "kit_support_win.h"
+#include "planted_files_win.h"
 #include "run_trayinspect_win_test.h"
+#include "test_text.h"
 
 namespace {
 
@@ -54,20 +58,53 @@ TEST_F(CheckWinTest, TheKitPrinterChecksWithoutErrorsAndItsDeliberateQuirksShow)
   EXPECT_NE(json.out.find("\"errors\":0,"), std::string::npos) << json.out;
 }
 
-TEST_F(CheckWinTest, AModuleSwappedForAnotherGivesTheFindingsOfWhatItLacks) {
-  // Copies of the built package, each with one module replaced by another of the package.
+// Replaces the one occurrence of FROM in the file.
+bool EditFile(const std::filesystem::path& file, const std::string& from, const std::string& to) {
+  std::string text;
+  {
+    std::ifstream in(file, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) {
+    return false;
+  }
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << text.replace(at, from.size(), to);
+  return true;
+}
+
+TEST_F(CheckWinTest, AModuleSwappedForAnotherOrNamedRelativelyGivesItsFindings) {
+  // Copies of the built package, each with one module replaced by another of the package, or with
+  // one path of the setup data made relative. The check runs in a folder that holds the file the
+  // relative path names, as a module or program search would find it.
   struct Case {
-    const wchar_t* module;
+    const wchar_t* module;  // null: the setup data is edited instead
     const wchar_t* replacement;
-    const char* finding;  // the start of each finding's text after the file
+    const char* finding;  // the start of each finding's text after the file's folder
     std::size_t count;    // how many findings say so
     int exitCode;
+    const char* from = nullptr;
+    const char* to = nullptr;
+    const wchar_t* planted = nullptr;  // the file of the package put in the current directory
   };
   const Case cases[] = {
       {L"TQPRN.DLL", L"TQUTIL.DLL", "TQPRN.DLL: error: does not export PrSetRegDefaultValue", 1, 1},
       {L"TQUTIL.DLL", L"TQPRN.DLL", "TQUTIL.DLL: error: does not export Ut", 4, 1},
       {L"TQBMP.DLL", L"TQPRN.DLL", "TQBMP.DLL: warning: has no icon 70", 3, 0},
       {L"TQRESENG.DLL", L"TQBMP.DLL", "TQRESENG.DLL: error: has no menu 801", 1, 1},
+      {nullptr, nullptr,
+       "TQKXSETUP.INF:151: error: entry 925: the utility module \"TQUTIL.DLL\" is not an absolute "
+       "path",
+       1, 1, "DRIVERDIR+\"\\TQUTIL.DLL /U2\"", "\"TQUTIL.DLL /U2\"", L"TQUTIL.DLL"},
+      {nullptr, nullptr,
+       "TQKXSETUP.INF:143: error: entry 921: the program \"TQCOMP.EXE\" (the parameter up to its "
+       "first blank) is not an absolute path",
+       1, 1, "\"921\",DRIVERDIR+\"\\TQCOMP.EXE\"", "\"921\",\"TQCOMP.EXE\"", L"TQCOMP.EXE"},
+      {nullptr, nullptr,
+       "TQKXSETUP.INF:86: warning: \"TQLNCH\" names \"TQLAUNCH.EXE\", which is not an absolute "
+       "path",
+       1, 0, "\"TQLNCH\",DRIVERDIR+\"\\TQLAUNCH.EXE\"", "\"TQLNCH\",\"TQLAUNCH.EXE\"",
+       L"TQLAUNCH.EXE"},
   };
   wchar_t temp[MAX_PATH] = {};
   ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
@@ -76,7 +113,15 @@ TEST_F(CheckWinTest, AModuleSwappedForAnotherGivesTheFindingsOfWhatItLacks) {
     const std::filesystem::path copy = std::filesystem::path(temp) / L"tq_check_copy";
     std::filesystem::remove_all(copy);
     std::filesystem::copy(tqtest::KitDir(), copy);
-    ASSERT_TRUE(CopyFileW((copy / c.replacement).c_str(), (copy / c.module).c_str(), FALSE));
+    if (c.module != nullptr) {
+      ASSERT_TRUE(CopyFileW((copy / c.replacement).c_str(), (copy / c.module).c_str(), FALSE));
+    } else {
+      ASSERT_TRUE(EditFile(copy / L"TQKXSETUP.INF", c.from, c.to));
+    }
+    tqtest::PlantedFiles planted;
+    if (c.planted != nullptr) {
+      ASSERT_TRUE(planted.Plant((copy / c.planted).wstring(), c.planted));
+    }
 
     const trayinspect::Outcome outcome = trayinspect::RunTrayInspect(
         L"check --setup-data \"" + (copy / L"TQKXSETUP.INF").wstring() + L"\"");
@@ -89,6 +134,22 @@ TEST_F(CheckWinTest, AModuleSwappedForAnotherGivesTheFindingsOfWhatItLacks) {
     EXPECT_EQ(count, c.count) << outcome.out;
     std::filesystem::remove_all(copy);
   }
+}
+
+TEST_F(CheckWinTest, APackageNamedRelativelyOnTheCommandLineIsCheckedWhereItLies) {
+  // Its driver directory is the folder's full path, as the spooler gives an installed driver's.
+  tqtest::PlantedFiles planted;
+  const std::filesystem::path copy = std::filesystem::path(planted.CurrentDir()) / L"pkg";
+  std::filesystem::copy(tqtest::KitDir(), copy);
+  const trayinspect::Outcome outcome =
+      trayinspect::RunTrayInspect(L"check --setup-data pkg\\TQKXSETUP.INF");
+  std::filesystem::remove_all(copy);
+  EXPECT_EQ(outcome.exitCode, 0) << outcome.out << outcome.err;
+  const std::vector<std::string> lines = Lines(outcome.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back().rfind("0 errors, ", 0), 0u) << lines.back();
+  const std::string folder = tqtest::Narrow(copy.wstring()) + "\\TQKXSETUP.INF:";
+  EXPECT_TRUE(AnyLineHas(lines, folder)) << outcome.out;
 }
 
 }  // namespace

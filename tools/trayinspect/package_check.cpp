@@ -8,6 +8,7 @@
 #include "base/fixed_text.h"
 #include "base/path_text.h"
 #include "base/text_util.h"
+#include "driver/driver_file_state.h"
 #include "driver/language_section.h"
 #include "driver/profile_locations.h"
 #include "ini_text.h"
@@ -33,6 +34,17 @@ constexpr char kNoValue[] = "the tray takes a text of 260 characters or more as 
 
 std::string Quoted(std::u16string_view text) {
   return "\"" + ToUtf8(text) + "\"";
+}
+
+// A finding's text for a file the tray does not take: WHAT, then why (MISSING for an absolute path
+// that names nothing; else that the path is not absolute, so the tray does not DEED), then what
+// follows for the package.
+std::string NotTakenText(tq::DriverFileState state, const std::string& what, const char* missing,
+                         const char* deed, const std::string& consequence) {
+  if (state == tq::DriverFileState::kNotAbsolute) {
+    return what + " is not an absolute path: the tray does not " + deed + "; " + consequence;
+  }
+  return what + " " + missing + ": " + consequence;
 }
 
 // Answers the tray's questions from one setup-data file, whatever printer or driver is named, with
@@ -153,7 +165,11 @@ class Checker {
   void CheckEntry(unsigned id, const std::u16string& parameter, bool& shown);
   void CheckSeparators(const std::u16string& value, std::size_t shown);
   void CheckLauncher();
-  bool Exists(std::u16string_view path) const { return check_.files->Exists(path); }
+  // Every file the package names is judged by the tray's own rule: a path that is not absolute
+  // is refused, and never looked for relative to this tool's current directory.
+  tq::DriverFileState FileState(std::u16string_view path) const {
+    return tq::DriverFileStateOf(*check_.files, path);
+  }
   const std::u16string& Sd() const { return check_.setupDataFile; }
 
   const PackageCheck& check_;
@@ -380,10 +396,11 @@ void Checker::CheckDriver(const std::u16string& driver) {
   CheckMenu();
 
   if (!check_.addOnModule.empty()) {
-    if (!Exists(check_.addOnModule)) {
+    const tq::DriverFileState addOn = FileState(check_.addOnModule);
+    if (addOn != tq::DriverFileState::kPresent) {
       findings_.Error(check_.addOnModule, 0,
-                      "the add-on module is missing: on Windows NT 5 and later the tray does not "
-                      "start");
+                      NotTakenText(addOn, "the add-on module", "is missing", "load it",
+                                   "on Windows NT 5 and later the tray does not start"));
     } else if (check_.modules != nullptr) {
       for (const unsigned ordinal : {4u, 7u}) {
         if (!check_.modules->HasOrdinal(check_.addOnModule, ordinal)) {
@@ -411,8 +428,18 @@ void Checker::CheckProfile() {
     }
     profile = found.Str();
   }
+  const tq::DriverFileState state = FileState(profile);
+  if (state == tq::DriverFileState::kNotAbsolute) {
+    // Only the profile key's value can be relative here: the tray takes it untested.
+    findings_.Error(Sd(), LineOf(kProfileKey, model_),
+                    "the driver profile " + Quoted(profile) +
+                        " is not an absolute path: the tray reads whatever that names from the "
+                        "folder it runs in (a bare name: from the Windows folder), not from this "
+                        "package, so nothing in it is checked");
+    return;
+  }
   std::string bytes;
-  if (!Exists(profile) || !check_.readFile(profile, bytes)) {
+  if (state == tq::DriverFileState::kMissing || !check_.readFile(profile, bytes)) {
     findings_.Error(profile, 0, "the driver profile is missing: the tray does not start");
     return;
   }
@@ -456,7 +483,7 @@ void Checker::CheckLanguages(const std::u16string& profile, const IniText& profi
     }
     const std::u16string module =
         directory ? std::u16string(*directory) + u"\\" + name.Str() : name.Str();
-    if (!Exists(module)) {
+    if (FileState(module) != tq::DriverFileState::kPresent) {
       findings_.Warning(profile, line,
                         "language " + Quoted(entry.sectionName) + ": its module " +
                             Quoted(name.View()) +
@@ -475,10 +502,11 @@ void Checker::CheckModules(const std::u16string& profile, const IniText& profile
                     "does not start");
   } else {
     resModule_ = path.Str();
-    if (!Exists(resModule_)) {
+    const tq::DriverFileState state = FileState(resModule_);
+    if (state != tq::DriverFileState::kPresent) {
       findings_.Error(resModule_, 0,
-                      "the resource module is missing here: the tray shows \"no file\" and does "
-                      "not start");
+                      NotTakenText(state, "the resource module", "is missing here", "load it",
+                                   "the tray shows \"no file\" and does not start"));
       resModule_.clear();
     } else if (check_.modules != nullptr && !check_.modules->HasMenu(resModule_, kTrayMenuId)) {
       findings_.Error(resModule_, 0, "has no menu 801: the tray shows its icon without a menu");
@@ -491,10 +519,12 @@ void Checker::CheckModules(const std::u16string& profile, const IniText& profile
                       "no \"BmpDll\" (or one of 259 characters or more) in [" + ToUtf8(model_) +
                           "]: the icons and pictures come from the resource module");
     bmpModule_ = resModule_;
-  } else if (!Exists(path.View())) {
-    findings_.Warning(profile, profileText.LineOfKey(model_, u"BmpDll"),
-                      "the bitmap module " + Quoted(path.View()) +
-                          " is missing: the icons and pictures come from the resource module");
+  } else if (const tq::DriverFileState state = FileState(path.View());
+             state != tq::DriverFileState::kPresent) {
+    findings_.Warning(
+        profile, profileText.LineOfKey(model_, u"BmpDll"),
+        NotTakenText(state, "the bitmap module " + Quoted(path.View()), "is missing", "load it",
+                     "the icons and pictures come from the resource module"));
     bmpModule_ = resModule_;
   } else {
     bmpModule_ = path.Str();
@@ -514,10 +544,11 @@ void Checker::CheckModules(const std::u16string& profile, const IniText& profile
     findings_.Error(profile, profileText.LineOfSection(model_),
                     "no \"PrnDll\" (or one of 259 characters or more) in [" + ToUtf8(model_) +
                         "]: a printer's new monitoring target gets no defaults");
-  } else if (!Exists(path.View())) {
+  } else if (const tq::DriverFileState state = FileState(path.View());
+             state != tq::DriverFileState::kPresent) {
     findings_.Error(profile, profileText.LineOfKey(model_, u"PrnDll"),
-                    "the printer module " + Quoted(path.View()) +
-                        " is missing: a printer's new monitoring target gets no defaults");
+                    NotTakenText(state, "the printer module " + Quoted(path.View()), "is missing",
+                                 "load it", "a printer's new monitoring target gets no defaults"));
   } else if (check_.modules != nullptr &&
              !check_.modules->HasExport(path.View(), "PrSetRegDefaultValue")) {
     findings_.Error(path.View(), 0,
@@ -529,18 +560,28 @@ void Checker::CheckModules(const std::u16string& profile, const IniText& profile
 void Checker::CheckLauncher() {
   tq::Text260 path;
   const std::size_t line = LineOf(driverKey_.View(), u"TQLNCH");
+  tq::Text260 named;
+  const bool isNamed =
+      GetDriverRegString(*sources_, u"TQLNCH", driver_, model_, printer_, named) != 0;
+  const tq::DriverFileState state =
+      isNamed ? FileState(named.View()) : tq::DriverFileState::kMissing;
   if (!FindDriverFile(*sources_, u"TQLNCH", u"TQLAUNCH.EXE", driver_, model_, printer_, path)) {
+    const std::string why =
+        state == tq::DriverFileState::kNotAbsolute
+            ? "\"TQLNCH\" names " + Quoted(named.View()) +
+                  ", which is not an absolute path (the tray does not start it), and the install "
+                  "directory's TQLAUNCH.EXE does not exist"
+            : "neither \"TQLNCH\" nor the install directory's TQLAUNCH.EXE exists";
     findings_.Error(Sd(), line,
-                    "no launcher: neither \"TQLNCH\" nor the install directory's TQLAUNCH.EXE "
-                    "exists, so the status window and the preferences show \"Unable to open\"");
+                    "no launcher: " + why +
+                        ", so the status window and the preferences show \"Unable to open\"");
     return;
   }
-  tq::Text260 named;
-  if (GetDriverRegString(*sources_, u"TQLNCH", driver_, model_, printer_, named) &&
-      named.View() != path.View()) {
-    findings_.Warning(Sd(), line,
-                      "\"TQLNCH\" names " + Quoted(named.View()) +
-                          ", which does not exist: the tray starts " + Quoted(path.View()));
+  if (isNamed && named.View() != path.View()) {
+    findings_.Warning(
+        Sd(), line,
+        NotTakenText(state, "\"TQLNCH\" names " + Quoted(named.View()) + ", which",
+                     "does not exist", "start it", "the tray starts " + Quoted(path.View())));
   }
 }
 
@@ -567,10 +608,12 @@ void Checker::CheckMenu() {
                       "characters, which the tray cuts: it looks for " +
                           Quoted(updateName_.View()) + " in the entries and gives their \"%s\" " +
                           Quoted(updateFolder_.View()));
-  } else if (!Exists(update)) {
-    findings_.Error(Sd(), updateLine,
-                    "the driver-update program " + Quoted(update) +
-                        " does not exist: the driver-update entry starts nothing");
+  } else if (const tq::DriverFileState state = FileState(update);
+             state != tq::DriverFileState::kPresent) {
+    findings_.Error(
+        Sd(), updateLine,
+        NotTakenText(state, "the driver-update program " + Quoted(update), "does not exist",
+                     "hand it to the shell", "the driver-update entry starts nothing"));
   }
 
   unsigned inkOrderId = 0;
@@ -658,10 +701,11 @@ void Checker::CheckEntry(unsigned id, const std::u16string& parameter, bool& sho
                             " is never called (only 1, 2, 3 and 11 are): a click loads the "
                             "module and does nothing");
     }
-    if (!Exists(module.View())) {
+    const tq::DriverFileState state = FileState(module.View());
+    if (state != tq::DriverFileState::kPresent) {
       findings_.Error(Sd(), line,
-                      entry + ": the utility module " + Quoted(module.View()) +
-                          " does not exist: a click does nothing");
+                      NotTakenText(state, entry + ": the utility module " + Quoted(module.View()),
+                                   "does not exist", "load it", "a click does nothing"));
     } else if (check_.modules != nullptr && tq::IsUtyCalled(number) &&
                !check_.modules->HasExport(module.View(), tq::UtyExportName(number))) {
       findings_.Error(module.View(), 0,
@@ -679,10 +723,12 @@ void Checker::CheckEntry(unsigned id, const std::u16string& parameter, bool& sho
     }
     const tq::ShellCommand command =
         tq::SplitUpdateCommand(tq::UpdateCommandOf(parameter, updateFolder_.View()));
-    if (!Exists(command.program)) {
-      findings_.Error(Sd(), line,
-                      entry + ": the update command's program " + Quoted(command.program) +
-                          " does not exist: the shell starts nothing");
+    const tq::DriverFileState state = FileState(command.program);
+    if (state != tq::DriverFileState::kPresent) {
+      findings_.Error(
+          Sd(), line,
+          NotTakenText(state, entry + ": the update command's program " + Quoted(command.program),
+                       "does not exist", "hand it to the shell", "the shell starts nothing"));
     }
     return;
   }
@@ -704,11 +750,13 @@ void Checker::CheckEntry(unsigned id, const std::u16string& parameter, bool& sho
                     entry +
                         " begins with a blank: it names no program and a click starts "
                         "nothing");
-  } else if (program.program.find(u'\\') != std::u16string_view::npos && !Exists(program.program)) {
+  } else if (const tq::DriverFileState state = FileState(program.program);
+             state != tq::DriverFileState::kPresent) {
     findings_.Error(Sd(), line,
-                    entry + ": the program " + Quoted(program.program) +
-                        " (the parameter up to its first blank) does not exist: a click starts "
-                        "nothing");
+                    NotTakenText(state,
+                                 entry + ": the program " + Quoted(program.program) +
+                                     " (the parameter up to its first blank)",
+                                 "does not exist", "start it", "a click starts nothing"));
   }
 }
 

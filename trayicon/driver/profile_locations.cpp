@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/log.h"
+#include "driver/driver_file_state.h"
 
 namespace {
 
@@ -117,9 +118,16 @@ int FindDriverFile(const tq::ProfileSources& sources, std::u16string_view valueN
   if (!BuildDriverKey(driverName, driverKey)) {
     return 0;
   }
-  if (GetDriverRegString(sources, valueName, driverName, modelId, printerName, path) &&
-      sources.files.Exists(path.View())) {
-    return 1;
+  // A value that is not an absolute path counts as missing: the program would refuse the file it
+  // names, so the install directory's default serves instead.
+  if (GetDriverRegString(sources, valueName, driverName, modelId, printerName, path)) {
+    const tq::DriverFileState state = tq::DriverFileStateOf(sources.files, path.View());
+    if (state == tq::DriverFileState::kPresent) {
+      return 1;
+    }
+    if (state == tq::DriverFileState::kNotAbsolute) {
+      LogWriteStr(u"FindDriverFile : path not absolute, not taken", path.CStr());
+    }
   }
   path.Clear();
   if (defaultFileName.empty()) {
@@ -128,7 +136,7 @@ int FindDriverFile(const tq::ProfileSources& sources, std::u16string_view valueN
   tq::Text260 installPath;
   if (GetInstallPath(sources, driverName, modelId, printerName, installPath) &&
       path.AssignJoined({installPath.View(), defaultFileName}) &&
-      sources.files.Exists(path.View())) {
+      tq::DriverFileStateOf(sources.files, path.View()) == tq::DriverFileState::kPresent) {
     return 1;
   }
   path.Clear();

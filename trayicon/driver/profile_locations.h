@@ -30,8 +30,9 @@ int GetInstallPath(const tq::ProfileSources& sources, std::u16string_view driver
                    std::u16string_view modelId, std::u16string_view printerName,
                    tq::Text260& installPath);
 
-// An existing file: the driver key's VALUE_NAME, else the install directory followed by
-// DEFAULT_FILE_NAME (tried only when that name is not empty).
+// An existing file named by an absolute path: the driver key's VALUE_NAME, else the install
+// directory followed by DEFAULT_FILE_NAME (tried only when that name is not empty). A path that is
+// not absolute counts as missing.
 int FindDriverFile(const tq::ProfileSources& sources, std::u16string_view valueName,
                    std::u16string_view defaultFileName, std::u16string_view driverName,
                    std::u16string_view modelId, std::u16string_view printerName, tq::Text260& path);

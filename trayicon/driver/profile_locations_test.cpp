@@ -100,7 +100,11 @@ TEST_F(ProfileRules, InstallPathMustExistAndEndsInExactlyOneBackslash) {
 }
 
 TEST_F(ProfileRules, DriverFileIsTheNamedFileElseTheDefaultInTheInstallDirectory) {
-  files_.existing = {u"C:\\KX", u"C:\\Other\\L2.EXE", u"C:\\KX\\TQLAUNCH.EXE"};
+  // Relative paths that exist where the process happens to run: the program refuses what they
+  // name, so they count as missing.
+  files_.existing = {u"C:\\KX",          u"C:\\Other\\L2.EXE", u"C:\\KX\\TQLAUNCH.EXE",
+                     u"L2.EXE",          u".\\L2.EXE",         u"KX",
+                     u"KX\\TQLAUNCH.EXE"};
   const struct {
     std::u16string_view named;
     std::u16string_view install;
@@ -113,6 +117,10 @@ TEST_F(ProfileRules, DriverFileIsTheNamedFileElseTheDefaultInTheInstallDirectory
       {u"", u"C:\\KX", u"MISSING.EXE", ""},
       {u"", u"C:\\KX", u"", ""},
       {u"", u"", u"TQLAUNCH.EXE", ""},
+      {u"L2.EXE", u"C:\\KX", u"TQLAUNCH.EXE", "C:\\KX\\TQLAUNCH.EXE"},
+      {u".\\L2.EXE", u"C:\\KX", u"TQLAUNCH.EXE", "C:\\KX\\TQLAUNCH.EXE"},
+      {u"L2.EXE", u"C:\\KX", u"", ""},
+      {u"", u"KX", u"TQLAUNCH.EXE", ""},  // a relative install directory gives a relative default
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(tq::ToUtf8(c.named) + " | " + tq::ToUtf8(c.defaultName));
@@ -132,9 +140,13 @@ TEST_F(ProfileRules, ProfileIsAnExistingProfileValueElseTheProfileKeysValueUntes
   DriverValue(u"Profile", u"C:\\KX\\PROFILE.DAT");
   EXPECT_EQ(GetDatPath(sources_, kDriver, kModel, kPrinter, path), 1);
   EXPECT_EQ(Text(path), "C:\\KX\\PROFILE.DAT");
-  DriverValue(u"Profile", u"C:\\KX\\GONE.DAT");
-  EXPECT_EQ(GetDatPath(sources_, kDriver, kModel, kPrinter, path), 1);
-  EXPECT_EQ(Text(path), "C:\\KX\\MISSING.DAT");
+  files_.existing.insert(u"PROFILE.DAT");  // relative, so passed over although it is there
+  for (const std::u16string_view passedOver : {u"C:\\KX\\GONE.DAT", u"PROFILE.DAT"}) {
+    SCOPED_TRACE(tq::ToUtf8(passedOver));
+    DriverValue(u"Profile", passedOver);
+    EXPECT_EQ(GetDatPath(sources_, kDriver, kModel, kPrinter, path), 1);
+    EXPECT_EQ(Text(path), "C:\\KX\\MISSING.DAT");
+  }
   EXPECT_EQ(GetDatPath(sources_, kDriver, u"TM-200", kPrinter, path), 0);
   EXPECT_EQ(Text(path), "");
 }

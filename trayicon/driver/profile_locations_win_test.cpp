@@ -10,6 +10,7 @@
 
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
+#include "planted_files_win.h"
 #include "test_driver_win.h"
 #include "test_text.h"
 
@@ -104,6 +105,9 @@ TEST_F(ProfileLocationsTest, InstallPathEndsInOneBackslashAndMustExist) {
 TEST_F(ProfileLocationsTest, LauncherFallsBackToTheDefaultNameInTheInstallDirectory) {
   CreateDirectoryW((dir_ + L"\\elsewhere").c_str(), nullptr);
   WriteFile(L"elsewhere\\LAUNCH2.EXE");
+  // A launcher named relatively is there in the current directory, yet counts as missing.
+  tqtest::PlantedFiles planted;
+  ASSERT_TRUE(planted.Plant(dir_ + L"\\elsewhere\\LAUNCH2.EXE", L"LAUNCH2.EXE"));
   const struct {
     const char* label;
     std::vector<SetupValue> values;
@@ -126,6 +130,16 @@ TEST_F(ProfileLocationsTest, LauncherFallsBackToTheDefaultNameInTheInstallDirect
        true,
        u"TQLAUNCH.EXE",
        InDir("TQLAUNCH.EXE")},
+      {"TQLNCH names a file of the current directory",
+       {DriverValue("InstallPath", Dir()), DriverValue("TQLNCH", "LAUNCH2.EXE")},
+       true,
+       u"TQLAUNCH.EXE",
+       InDir("TQLAUNCH.EXE")},
+      {"TQLNCH names a file of the current directory, no default",
+       {DriverValue("InstallPath", Dir()), DriverValue("TQLNCH", ".\\LAUNCH2.EXE")},
+       false,
+       u"TQLAUNCH.EXE",
+       ""},
       {"default missing too",
        {DriverValue("InstallPath", Dir()), DriverValue("TQLNCH", InDir("MISSING.EXE"))},
        false,
