@@ -39,6 +39,26 @@ function(tq_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${results})
 endfunction()
 
+# tq_add_scaled_test(TEST DPI ARGS...): the Windows test program TEST once more, with ARGS, in a Wine
+# session of its own whose display is at DPI (scripts/wine-run --dpi), as the test TEST_dpiDPI.
+# It has TEST's environment and TQ_EXPECT_DPI, so that it can tell a session that is not at DPI.
+# Call it after everything that sets TEST's environment.
+function(tq_add_scaled_test test dpi)
+  set(name ${test}_dpi${dpi})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run --dpi ${dpi} $<TARGET_FILE:${test}>
+                   --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml ${ARGN})
+  get_test_property(${test} ENVIRONMENT environment)
+  if(environment)
+    set_property(TEST ${name} PROPERTY ENVIRONMENT ${environment})
+  endif()
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "TQ_EXPECT_DPI=${dpi}")
+  get_test_property(${test} TIMEOUT timeout)
+  if(timeout)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
+  endif()
+endfunction()
+
 # tq_test_uses_kit(TEST): the test finds the built driver package through TQ_KIT_DIR and is built
 # after it.
 function(tq_test_uses_kit name)

@@ -1,0 +1,89 @@
+// A 32-bit DIB section to draw into and read back pixel by pixel, for tests of GDI drawing, and a
+// bitmap's pixels read the same way.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "base/unique_handle_win.h"
+
+namespace tqtest {
+
+// The colour of a pixel of a 32-bit DIB.
+inline COLORREF ColourOf(std::uint32_t pixel) {
+  return RGB((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+}
+
+class Canvas {
+ public:
+  Canvas(int width, int height) : width_(width), dc_(CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    bits_ = static_cast<const std::uint32_t*>(bits);
+    previous_ = SelectObject(dc_.Get(), bitmap_.Get());
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  ~Canvas() { SelectObject(dc_.Get(), previous_); }
+
+  HDC Dc() const { return dc_.Get(); }
+  // The pixel as a COLORREF.
+  COLORREF At(int x, int y) const {
+    GdiFlush();
+    return ColourOf(bits_[y * width_ + x]);
+  }
+
+ private:
+  int width_;
+  tq::UniqueCreatedDc dc_;
+  tq::UniqueBitmap bitmap_;
+  const std::uint32_t* bits_ = nullptr;
+  HGDIOBJ previous_ = nullptr;
+};
+
+// BITMAP's pixels, row by row from the top, as a 32-bit DIB holds them; empty when it cannot be
+// read. WIDTH and HEIGHT receive its size.
+inline std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int& width, int& height) {
+  BITMAP info = {};
+  width = height = 0;
+  if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) {
+    return {};
+  }
+  BITMAPINFO header = {};
+  header.bmiHeader.biSize = sizeof header.bmiHeader;
+  header.bmiHeader.biWidth = info.bmWidth;
+  header.bmiHeader.biHeight = -info.bmHeight;
+  header.bmiHeader.biPlanes = 1;
+  header.bmiHeader.biBitCount = 32;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) *
+                                    static_cast<std::size_t>(info.bmHeight));
+  const tq::UniqueCreatedDc dc(CreateCompatibleDC(nullptr));
+  if (GetDIBits(dc.Get(), bitmap, 0, static_cast<UINT>(info.bmHeight), pixels.data(), &header,
+                DIB_RGB_COLORS) == 0) {
+    return {};
+  }
+  width = info.bmWidth;
+  height = info.bmHeight;
+  return pixels;
+}
+
+// The DPI a test program was started for: ctest runs some programs again in a Wine session whose
+// display has another DPI and names it in TQ_EXPECT_DPI; 0 when it is not set.
+inline std::uint32_t ExpectedDpi() {
+  wchar_t value[16] = {};
+  if (GetEnvironmentVariableW(L"TQ_EXPECT_DPI", value, 16) == 0) {
+    return 0;
+  }
+  return static_cast<std::uint32_t>(std::wcstoul(value, nullptr, 10));
+}
+
+}  // namespace tqtest
