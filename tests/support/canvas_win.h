@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "base/unique_handle_win.h"
@@ -74,16 +73,6 @@ inline std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int& width, int& 
   width = info.bmWidth;
   height = info.bmHeight;
   return pixels;
-}
-
-// The DPI a test program was started for: ctest runs some programs again in a Wine session whose
-// display has another DPI and names it in TQ_EXPECT_DPI; 0 when it is not set.
-inline std::uint32_t ExpectedDpi() {
-  wchar_t value[16] = {};
-  if (GetEnvironmentVariableW(L"TQ_EXPECT_DPI", value, 16) == 0) {
-    return 0;
-  }
-  return static_cast<std::uint32_t>(std::wcstoul(value, nullptr, 10));
 }
 
 }  // namespace tqtest

@@ -11,6 +11,7 @@
 
 #include "base/display_dpi_win.h"
 #include "canvas_win.h"
+#include "display_session_win.h"
 #include "frame_fixture_win.h"
 #include "menu/item_layout.h"
 #include "menu/picture_scale.h"
