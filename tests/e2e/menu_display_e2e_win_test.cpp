@@ -90,8 +90,9 @@ class MenuDisplayE2E : public ::testing::Test {
     tqe2e::EndInstance(process_);
   }
 
-  // The open menu as it is on the screen now, kept in TQ_E2E_SCREENSHOT_DIR as NAME-dpiN.png
-  // when that is set.
+  // The open menu as it is on the screen now. With TQ_E2E_SCREENSHOT_DIR set, the menu and 8
+  // pixels round it are kept there as NAME-dpiN[-SCHEME].png, enlarged without smoothing to twice
+  // its size below 144 DPI.
   bool Screenshot(const std::wstring& name, menue2e::Pixels& pixels) {
     const std::wstring png = std::wstring(tq::AsWide(tq::TempFolder())) + name + L".png";
     std::wstring error;
@@ -101,13 +102,17 @@ class MenuDisplayE2E : public ::testing::Test {
     }
     wchar_t keep[MAX_PATH] = {};
     if (GetEnvironmentVariableW(L"TQ_E2E_SCREENSHOT_DIR", keep, MAX_PATH) > 0) {
+      const std::wstring scheme = tqtest::ExpectedScheme();
+      const std::string kept = Narrow(keep) + "/" + Narrow(name) + "-dpi" + std::to_string(dpi_) +
+                               (scheme.empty() ? "" : "-" + Narrow(scheme)) + ".png";
+      const std::string crop = std::to_string(menu_.right - menu_.left + 16) + "x" +
+                               std::to_string(menu_.bottom - menu_.top + 16) + "+" +
+                               std::to_string(menu_.left - 8) + "+" + std::to_string(menu_.top - 8);
       std::string output;
-      const std::string kept =
-          Narrow(keep) + "/" + Narrow(name) + "-dpi" + std::to_string(dpi_) +
-          (tqtest::ExpectedScheme().empty() ? "" : "-" + Narrow(tqtest::ExpectedScheme())) + ".png";
-      tqe2e::RunLinuxCommand(
-          "cp " + tqe2e::ShellQuote(tqe2e::UnixPath(png)) + " " + tqe2e::ShellQuote(kept), 10000,
-          output, error);
+      tqe2e::RunLinuxCommand("convert " + tqe2e::ShellQuote(tqe2e::UnixPath(png)) + " -crop " +
+                                 crop + " +repage -sample " + (dpi_ < 144 ? "200%" : "100%") +
+                                 " -strip " + tqe2e::ShellQuote(kept),
+                             30000, output, error);
     }
     DeleteFileW(png.c_str());
     return true;
