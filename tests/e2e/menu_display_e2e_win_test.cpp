@@ -17,6 +17,7 @@
 #include "canvas_win.h"
 #include "display_session_win.h"
 #include "e2e_instance_win.h"
+#include "frame_fixture_win.h"
 #include "e2e_window_win.h"
 #include "e2e_x11_win.h"
 #include "kit_support_win.h"
@@ -44,15 +45,10 @@ constexpr char kDownToNozzleCheck[] = "Down Down Down Down Down Down";
 class MenuDisplayE2E : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
-    ASSERT_TRUE(
-        tqtest::RunKitInstall(L"printer \"" + std::wstring(kPrinter) + L"\" LPT1: KX-1000"));
+    tqtest::InstallKitPrinters({kPrinter});
     ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
   }
-  static void TearDownTestSuite() {
-    tqtest::RunKitInstall(L"remove \"" + std::wstring(kPrinter) + L"\"");
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TOLVA\\KVX3\\KVXData");
-  }
+  static void TearDownTestSuite() { tqtest::RemoveKitPrinters({kPrinter}); }
 
   void SetUp() override {
     dpi_ = tq::SystemDpi();

@@ -12,6 +12,7 @@
 #include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
 #include "e2e_instance_win.h"
+#include "frame_fixture_win.h"
 #include "e2e_process_win.h"
 #include "e2e_window_win.h"
 #include "e2e_x11_win.h"
@@ -65,17 +66,12 @@ std::vector<std::string> Ids(const std::vector<tqe2e::MenuItem>& items) {
 class MenuE2E : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
-    ASSERT_TRUE(
-        tqtest::RunKitInstall(L"printer \"" + std::wstring(kPrinter) + L"\" LPT1: KX-1000"));
+    tqtest::InstallKitPrinters({kPrinter});
     ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
     // The launcher's window closes by itself; the tray program hands the variable on.
     SetEnvironmentVariableW(L"TQKIT_LAUNCHER_CLOSE_MS", L"300");
   }
-  static void TearDownTestSuite() {
-    tqtest::RunKitInstall(L"remove \"" + std::wstring(kPrinter) + L"\"");
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TOLVA\\KVX3\\KVXData");
-  }
+  static void TearDownTestSuite() { tqtest::RemoveKitPrinters({kPrinter}); }
 
   void SetUp() override {
     ASSERT_FALSE(tqe2e::TrayIconExe().empty()) << "TQ_TRAYICON_EXE is not set";

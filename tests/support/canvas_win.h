@@ -11,6 +11,18 @@
 
 namespace tqtest {
 
+// The header of a 32-bit DIB of WIDTH by HEIGHT whose rows go from the top.
+inline BITMAPINFO TopDownDib(int width, int height) {
+  BITMAPINFO info = {};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
 // The colour of a pixel of a 32-bit DIB.
 inline COLORREF ColourOf(std::uint32_t pixel) {
   return RGB((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
@@ -19,12 +31,7 @@ inline COLORREF ColourOf(std::uint32_t pixel) {
 class Canvas {
  public:
   Canvas(int width, int height) : width_(width), dc_(CreateCompatibleDC(nullptr)) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    const BITMAPINFO info = TopDownDib(width, height);
     void* bits = nullptr;
     bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     bits_ = static_cast<const std::uint32_t*>(bits);
@@ -57,12 +64,7 @@ inline std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int& width, int& 
   if (bitmap == nullptr || GetObjectW(bitmap, sizeof info, &info) == 0) {
     return {};
   }
-  BITMAPINFO header = {};
-  header.bmiHeader.biSize = sizeof header.bmiHeader;
-  header.bmiHeader.biWidth = info.bmWidth;
-  header.bmiHeader.biHeight = -info.bmHeight;
-  header.bmiHeader.biPlanes = 1;
-  header.bmiHeader.biBitCount = 32;
+  BITMAPINFO header = TopDownDib(info.bmWidth, info.bmHeight);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(info.bmWidth) *
                                     static_cast<std::size_t>(info.bmHeight));
   const tq::UniqueCreatedDc dc(CreateCompatibleDC(nullptr));

@@ -64,92 +64,10 @@ TEST(ItemLayout, DrawnWidthIsTheTextPositionPlusItsWidth) {
   EXPECT_EQ(DrawnItemWidth(std::nullopt, 105, 144), 150);
 }
 
+// The arithmetic at 96 DPI, then at other DPIs: the picture drawn at its scaled size and every
+// margin scaled with it; the text, measured in the menu's context at that DPI, centred as it is.
 TEST(ItemLayout, BitmapShieldAndTextPositions) {
   const Rect item{100, 40, 300, 60};  // 20 units high
-  const struct {
-    const char* what;
-    Rect item;
-    std::optional<Extent> bitmap;
-    Extent text;
-    bool driverUpdate;
-    std::optional<Box> bitmapBox;
-    std::optional<Box> shield;
-    Point textAt;
-  } cases[] = {
-      {"no bitmap: text at 30, never a shield",
-       item,
-       std::nullopt,
-       {50, 14},
-       true,
-       std::nullopt,
-       std::nullopt,
-       {130, 43}},
-      {"16 wide bitmap: text at 30 as well",
-       item,
-       Extent{16, 16},
-       {50, 14},
-       false,
-       Box{{104, 42}, {16, 16}},
-       std::nullopt,
-       {130, 43}},
-      {"20 wide bitmap: text at 34",
-       item,
-       Extent{20, 16},
-       {50, 14},
-       false,
-       Box{{104, 42}, {20, 16}},
-       std::nullopt,
-       {134, 43}},
-      {"driver update: shield 5 inside, 4 smaller",
-       item,
-       Extent{16, 16},
-       {50, 14},
-       true,
-       Box{{104, 42}, {16, 16}},
-       Box{{109, 47}, {12, 12}},
-       {130, 43}},
-      {"odd spaces truncate",
-       item,
-       Extent{16, 15},
-       {50, 13},
-       false,
-       Box{{104, 42}, {16, 15}},
-       std::nullopt,
-       {130, 43}},
-      {"taller than the item truncates toward zero",
-       item,
-       Extent{16, 25},
-       {50, 23},
-       true,
-       Box{{104, 38}, {16, 25}},
-       Box{{109, 43}, {12, 21}},
-       {130, 39}},
-      {"rectangle at the origin",
-       Rect{0, 0, 120, 18},
-       Extent{16, 16},
-       {40, 14},
-       false,
-       Box{{4, 1}, {16, 16}},
-       std::nullopt,
-       {30, 2}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const DrawnItemLayout layout = LayOutDrawnItem(c.item, c.bitmap, c.text, c.driverUpdate);
-    EXPECT_EQ(layout.bitmap, c.bitmapBox);
-    EXPECT_EQ(layout.shield, c.shield);
-    EXPECT_EQ(layout.text, c.textAt);
-    // 96 DPI, given, is the arithmetic above.
-    const DrawnItemLayout at96 = LayOutDrawnItem(c.item, c.bitmap, c.text, c.driverUpdate, 96);
-    EXPECT_EQ(at96.bitmap, c.bitmapBox);
-    EXPECT_EQ(at96.shield, c.shield);
-    EXPECT_EQ(at96.text, c.textAt);
-  }
-}
-
-// At another DPI the picture is drawn at its scaled size and every margin scales with it; the
-// text, measured in the menu's context at that DPI, is centred as it is.
-TEST(ItemLayout, PositionsAtOtherDpis) {
   const struct {
     const char* what;
     std::uint32_t dpi;
@@ -161,6 +79,69 @@ TEST(ItemLayout, PositionsAtOtherDpis) {
     std::optional<Box> shield;
     Point textAt;
   } cases[] = {
+      {"no bitmap: text at 30, never a shield",
+       96,
+       item,
+       std::nullopt,
+       {50, 14},
+       true,
+       std::nullopt,
+       std::nullopt,
+       {130, 43}},
+      {"16 wide bitmap: text at 30 as well",
+       96,
+       item,
+       Extent{16, 16},
+       {50, 14},
+       false,
+       Box{{104, 42}, {16, 16}},
+       std::nullopt,
+       {130, 43}},
+      {"20 wide bitmap: text at 34",
+       96,
+       item,
+       Extent{20, 16},
+       {50, 14},
+       false,
+       Box{{104, 42}, {20, 16}},
+       std::nullopt,
+       {134, 43}},
+      {"driver update: shield 5 inside, 4 smaller",
+       96,
+       item,
+       Extent{16, 16},
+       {50, 14},
+       true,
+       Box{{104, 42}, {16, 16}},
+       Box{{109, 47}, {12, 12}},
+       {130, 43}},
+      {"odd spaces truncate",
+       96,
+       item,
+       Extent{16, 15},
+       {50, 13},
+       false,
+       Box{{104, 42}, {16, 15}},
+       std::nullopt,
+       {130, 43}},
+      {"taller than the item truncates toward zero",
+       96,
+       item,
+       Extent{16, 25},
+       {50, 23},
+       true,
+       Box{{104, 38}, {16, 25}},
+       Box{{109, 43}, {12, 21}},
+       {130, 39}},
+      {"rectangle at the origin",
+       96,
+       Rect{0, 0, 120, 18},
+       Extent{16, 16},
+       {40, 14},
+       false,
+       Box{{4, 1}, {16, 16}},
+       std::nullopt,
+       {30, 2}},
       {"144: 16 becomes 24, text at 6 + 24 + 15",
        144,
        Rect{0, 0, 300, 28},
@@ -205,6 +186,9 @@ TEST(ItemLayout, PositionsAtOtherDpis) {
     EXPECT_EQ(layout.shield, c.shield);
     EXPECT_EQ(layout.text, c.textAt);
   }
+  // Without a DPI the layout is the one of 96.
+  EXPECT_EQ(LayOutDrawnItem(item, Extent{16, 16}, {50, 14}, true).shield,
+            (Box{{109, 47}, {12, 12}}));
 }
 
 TEST(ItemLayout, ColoursBySelection) {

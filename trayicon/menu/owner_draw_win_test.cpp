@@ -39,21 +39,11 @@ std::vector<std::uint32_t> PicturePixels() {
   return pixels;
 }
 
-BITMAPINFO TopDown(int width, int height) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  return info;
-}
-
 tq::UniqueBitmap MakePicture() {
   const tq::UniqueWindowDc screen(nullptr);
   tq::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.Get(), 16, 16));
   const std::vector<std::uint32_t> pixels = PicturePixels();
-  const BITMAPINFO info = TopDown(16, 16);
+  const BITMAPINFO info = tqtest::TopDownDib(16, 16);
   SetDIBits(screen.Get(), bitmap.Get(), 0, 16, pixels.data(), &info, DIB_RGB_COLORS);
   return bitmap;
 }
