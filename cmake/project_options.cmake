@@ -39,6 +39,38 @@ function(tq_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_output=xml:${results})
 endfunction()
 
+# tq_add_session_test(TEST NAME [DPI N] [SCHEME S] [ARGS A...]): the Windows test program TEST
+# once more, with the arguments A, as the test NAME, in a Wine session of its own whose display is
+# at N DPI and in the colours of the scheme S (scripts/wine-run --dpi, --scheme). It has TEST's
+# environment and TQ_EXPECT_DPI and TQ_EXPECT_SCHEME, so that it can tell a session that is not
+# what the run is for. Call it after everything that sets TEST's environment.
+function(tq_add_session_test test name)
+  cmake_parse_arguments(PARSE_ARGV 2 session "" "DPI;SCHEME" "ARGS")
+  set(options)
+  set(expected)
+  if(session_DPI)
+    list(APPEND options --dpi ${session_DPI})
+    list(APPEND expected "TQ_EXPECT_DPI=${session_DPI}")
+  endif()
+  if(session_SCHEME)
+    list(APPEND options --scheme ${session_SCHEME})
+    list(APPEND expected "TQ_EXPECT_SCHEME=${session_SCHEME}")
+  endif()
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/wine-run ${options} $<TARGET_FILE:${test}>
+                   --gtest_output=xml:Z:${CMAKE_BINARY_DIR}/test-results/${name}.xml
+                   ${session_ARGS})
+  get_test_property(${test} ENVIRONMENT environment)
+  if(environment)
+    set_property(TEST ${name} PROPERTY ENVIRONMENT ${environment})
+  endif()
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT ${expected})
+  get_test_property(${test} TIMEOUT timeout)
+  if(timeout)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${timeout})
+  endif()
+endfunction()
+
 # tq_test_uses_kit(TEST): the test finds the built driver package through TQ_KIT_DIR and is built
 # after it.
 function(tq_test_uses_kit name)

@@ -6,6 +6,7 @@
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "canvas_win.h"
 #include "e2e_x11_win.h"
 
 namespace menue2e {
@@ -22,13 +23,6 @@ bool TrayIconPoint(POINT& point, std::wstring& error) {
   return ClientToScreen(tray, &point) != FALSE;
 }
 
-bool MoveTo(int x, int y, std::wstring& error) {
-  std::string output;
-  return tqe2e::RunLinuxCommand(
-      "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05", 10000,
-      output, error);
-}
-
 bool MapMenuRows(HWND popup, std::size_t itemCount, std::vector<int>& rows, std::wstring& error) {
   RECT rect = {};
   if (!GetWindowRect(popup, &rect)) {
@@ -40,7 +34,7 @@ bool MapMenuRows(HWND popup, std::size_t itemCount, std::vector<int>& rows, std:
   const int x = (rect.left + rect.right) / 2;
   for (int y = rect.top + 1; y < rect.bottom; y += 3) {
     std::vector<tqe2e::MenuItem> items;
-    if (!MoveTo(x, y, error) || !tqe2e::ReadPopupMenu(popup, items, error)) {
+    if (!tqe2e::MoveTo(x, y, error) || !tqe2e::ReadPopupMenu(popup, items, error)) {
       return false;
     }
     for (std::size_t i = 0; i < items.size() && i < itemCount; ++i) {
@@ -86,24 +80,11 @@ bool BitmapPixels(const std::wstring& modulePath, UINT id, Pixels& pixels) {
   const tq::UniqueModule module(
       LoadLibraryExW(modulePath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   const tq::UniqueBitmap bitmap(module ? LoadBitmapW(module.Get(), MAKEINTRESOURCEW(id)) : nullptr);
-  BITMAP info = {};
-  if (!bitmap || GetObjectW(bitmap.Get(), sizeof info, &info) == 0) {
+  const std::vector<std::uint32_t> bgra =
+      tqtest::BitmapPixels(bitmap.Get(), pixels.width, pixels.height);
+  if (bgra.empty()) {
     return false;
   }
-  BITMAPINFO header = {};
-  header.bmiHeader.biSize = sizeof header.bmiHeader;
-  header.bmiHeader.biWidth = info.bmWidth;
-  header.bmiHeader.biHeight = -info.bmHeight;
-  header.bmiHeader.biPlanes = 1;
-  header.bmiHeader.biBitCount = 32;
-  std::vector<std::uint32_t> bgra(static_cast<std::size_t>(info.bmWidth) * info.bmHeight);
-  const tq::UniqueCreatedDc dc(CreateCompatibleDC(nullptr));
-  if (GetDIBits(dc.Get(), bitmap.Get(), 0, static_cast<UINT>(info.bmHeight), bgra.data(), &header,
-                DIB_RGB_COLORS) == 0) {
-    return false;
-  }
-  pixels.width = info.bmWidth;
-  pixels.height = info.bmHeight;
   pixels.rgb.clear();
   for (const std::uint32_t p : bgra) {
     pixels.rgb.push_back(static_cast<std::uint8_t>((p >> 16) & 0xff));

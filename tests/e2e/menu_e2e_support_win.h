@@ -16,9 +16,6 @@ namespace menue2e {
 // The screen position of the middle of the first icon in Wine's notification area.
 bool TrayIconPoint(POINT& point, std::wstring& error);
 
-// Moves the pointer to a screen position without clicking.
-bool MoveTo(int x, int y, std::wstring& error);
-
 // The screen rows of a popup menu's items: for each item position, the vertical middle of the
 // rows at which pointing highlights it (-1 for items that never highlight, as separators).
 bool MapMenuRows(HWND popup, std::size_t itemCount, std::vector<int>& rows, std::wstring& error);

@@ -12,6 +12,7 @@
 #include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
 #include "e2e_instance_win.h"
+#include "frame_fixture_win.h"
 #include "e2e_process_win.h"
 #include "e2e_window_win.h"
 #include "e2e_x11_win.h"
@@ -65,17 +66,12 @@ std::vector<std::string> Ids(const std::vector<tqe2e::MenuItem>& items) {
 class MenuE2E : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
-    ASSERT_TRUE(
-        tqtest::RunKitInstall(L"printer \"" + std::wstring(kPrinter) + L"\" LPT1: KX-1000"));
+    tqtest::InstallKitPrinters({kPrinter});
     ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
     // The launcher's window closes by itself; the tray program hands the variable on.
     SetEnvironmentVariableW(L"TQKIT_LAUNCHER_CLOSE_MS", L"300");
   }
-  static void TearDownTestSuite() {
-    tqtest::RunKitInstall(L"remove \"" + std::wstring(kPrinter) + L"\"");
-    RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TOLVA\\KVX3\\KVXData");
-  }
+  static void TearDownTestSuite() { tqtest::RemoveKitPrinters({kPrinter}); }
 
   void SetUp() override {
     ASSERT_FALSE(tqe2e::TrayIconExe().empty()) << "TQ_TRAYICON_EXE is not set";
@@ -172,7 +168,23 @@ TEST_F(MenuE2E, RightClickShowsTheDriversMenuWithTheShield) {
                                            "924", "-",   "925", "926", "927", "930"};
   EXPECT_EQ(Ids(items), wanted);
   ASSERT_EQ(items.size(), wanted.size());
-  EXPECT_EQ(items[kStatus].text, kPrinter);
+  // Every item reads back with its text, the driver's entries too: what a screen reader says.
+  const std::vector<std::wstring> texts = {kPrinter,
+                                           L"Monitoring Preferences...",
+                                           L"",
+                                           L"Online Guide",
+                                           L"Printer Information",
+                                           L"",
+                                           L"Driver Update",
+                                           L"Nozzle Check",
+                                           L"",
+                                           L"Head Cleaning",
+                                           L"Print Head Alignment",
+                                           L"Automatic Head Cleaning",
+                                           L"Printer Setup"};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_EQ(items[i].text, texts[i]) << i;
+  }
   EXPECT_NE(items[kStatus].state & MFS_DEFAULT, 0u) << "the printer's item is the bold default";
   EXPECT_EQ(items[kStatus].type & MFT_OWNERDRAW, 0u);
   for (std::size_t i = 3; i < items.size(); ++i) {
@@ -242,6 +254,46 @@ TEST_F(MenuE2E, RightClickShowsTheDriversMenuWithTheShield) {
   const Found updateFound = find(update);
   EXPECT_EQ(updateFound.places, 1);
   EXPECT_GT(updateFound.differing, 20) << "the shield covers the update entry's picture";
+}
+
+// The keyboard alone: the menu opened as the shell opens it when the icon has the keyboard's focus
+// and Enter is pressed (an icon of the first version gets the right button's down and up), then
+// keys only: an entry's letter, an item's first letter, the arrow keys and Enter. Each choice is
+// carried out as a click is. Under Wine's X display the keys go to the window under the pointer,
+// which rests where the menu opens.
+TEST_F(MenuE2E, KeyboardAloneReachesTheEntries) {
+  const struct {
+    const char* keys;
+    const wchar_t* record;  // what the choice makes the kit record
+    const wchar_t* file;    // the command file it records, when it has one
+  } cases[] = {
+      {"n", L"UtPrintNozzleTestPatternW", nullptr},  // Nozzle Check
+      {"d", L"TQDRVUPD.EXE", nullptr},               // Driver Update
+      // Online Guide, after the printer's two items.
+      {"Down Down Down Return", L"TQCOMP.EXE",
+       L"/GUIDE /PAGE=start\n/P \"TQ E2E Menu Printer\"\n/M \"KX-1000\"\n"
+       L"/D \"TOLVA KX Sample Driver\"\n/O \"LPT1:\""},
+      // Monitoring Preferences..., a text item, by its first letter.
+      {"m", L"TQLAUNCH.EXE", L"/P19 \"TQ E2E Menu Printer\"\n/O5 \"LPT1:\"\n/M7 \"KX-1000\"\n/E"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    tqtest::ClearRecords();
+    std::wstring error;
+    ASSERT_TRUE(tqe2e::MoveTo(240, 160, error)) << Narrow(error);
+    PostMessageW(window_, WM_USER + 100, 0, WM_RBUTTONDOWN);
+    PostMessageW(window_, WM_USER + 100, 0, WM_RBUTTONUP);
+    const HWND popup = tqe2e::WaitForPopupMenu(process_.Id(), 10000);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(tqe2e::PressKeys(c.keys, error)) << Narrow(error);
+    const std::vector<Record> records = tqtest::WaitForRecords(c.record, 1);
+    ASSERT_EQ(records.size(), 1u) << AllRecords();
+    if (c.file != nullptr) {
+      EXPECT_EQ(tqtest::RecordedFileBytes(records[0]), tqtest::Utf16FileBytes(c.file));
+      WaitForProgramEnd(records[0]);
+    }
+    EXPECT_TRUE(tqe2e::WaitForPopupMenu(process_.Id(), 0) == nullptr) << "the menu closed";
+  }
 }
 
 // The double click and the printer's item give the launcher a status-window command file, the

@@ -12,6 +12,7 @@
 #include "e2e_instance_win.h"
 #include "e2e_log_win.h"
 #include "kit_support_win.h"
+#include "test_text.h"
 
 namespace {
 
@@ -126,3 +127,37 @@ TEST_F(StartupE2E, DriverWithoutLoadableAddOnEndsTheStartUp) {
 }
 
 }  // namespace
+
+// The program declares that it scales its drawing itself, for each monitor (version 2, then the
+// first form), and "true/pm" for systems that read only the older declaration: read from its
+// manifest as the system reads it, through an activation context. (Wine itself treats every
+// program as aware of each monitor's DPI, whatever it declares.)
+TEST(ProgramManifest, DeclaresPerMonitorDpiAwareness) {
+  const std::wstring exe = tqe2e::TrayIconExe();
+  ASSERT_FALSE(exe.empty()) << "TQ_TRAYICON_EXE is not set";
+  ACTCTXW request = {};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = exe.c_str();
+  request.lpResourceName = CREATEPROCESS_MANIFEST_RESOURCE_ID;
+  const HANDLE context = CreateActCtxW(&request);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  const struct {
+    const wchar_t* schema;
+    const wchar_t* name;
+    const wchar_t* value;
+  } settings[] = {
+      {L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness",
+       L"PerMonitorV2, PerMonitor"},
+      {L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware", L"true/pm"},
+  };
+  for (const auto& setting : settings) {
+    SCOPED_TRACE(tqtest::Narrow(setting.name));
+    wchar_t value[64] = {};
+    SIZE_T written = 0;
+    EXPECT_TRUE(QueryActCtxSettingsW(0, context, setting.schema, setting.name, value, 64, &written))
+        << "error " << GetLastError();
+    EXPECT_STREQ(value, setting.value);
+  }
+  ReleaseActCtx(context);
+}

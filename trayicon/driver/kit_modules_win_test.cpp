@@ -12,6 +12,7 @@
 #include "base/wide_text_win.h"
 #include "driver/file_exists_win.h"
 #include "driver/language_resource_win.h"
+#include "canvas_win.h"
 #include "kit_support_win.h"
 
 namespace {
@@ -105,13 +106,7 @@ TEST(KitModules, ModulesLoadAsLibraries) {
 // The pixels of a bitmap as 32-bit BGRA, top row first; empty when they cannot be read.
 std::vector<RGBQUAD> Pixels(HBITMAP bitmap, int size) {
   std::vector<RGBQUAD> pixels(size * size);
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = size;
-  info.bmiHeader.biHeight = -size;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = tqtest::TopDownDib(size, size);
   HDC dc = CreateCompatibleDC(nullptr);
   const int lines = GetDIBits(dc, bitmap, 0, size, pixels.data(), &info, DIB_RGB_COLORS);
   DeleteDC(dc);

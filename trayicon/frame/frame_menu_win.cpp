@@ -90,9 +90,10 @@ int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
     if (!slot.szText.Assign(text.View())) {
       return 0;
     }
-    // The item's data is its text; drawing finds the slot by the identifier.
-    const BOOL appended =
-        AppendMenuW(popup, MF_OWNERDRAW, id, reinterpret_cast<LPCWSTR>(slot.szText.CStr()));
+    // The item's data is its text; drawing finds the slot by the identifier. The item carries the
+    // text too, for screen readers and the keyboard.
+    const BOOL appended = tq::AppendOwnerDrawnEntry(
+        popup, id, slot.szText.CStr(), reinterpret_cast<ULONG_PTR>(slot.szText.CStr()));
     LogWriteInt(u"AppendMenu", appended);
     ++added;
   }
@@ -214,7 +215,8 @@ void CMainFrame::OnMeasureItem(UINT, MEASUREITEMSTRUCT* item) {
   if (slot < 0) {
     return;
   }
-  tq::MeasureExMenuItem(*item, m_pExMenu[static_cast<std::size_t>(slot)].szText.View());
+  const ExMenuItem& entry = m_pExMenu[static_cast<std::size_t>(slot)];
+  tq::MeasureExMenuItem(*item, entry.szText.View(), entry.hBitmap.Get(), MenuDpi());
 }
 
 void CMainFrame::OnDrawItem(UINT, DRAWITEMSTRUCT* item) {
@@ -224,6 +226,7 @@ void CMainFrame::OnDrawItem(UINT, DRAWITEMSTRUCT* item) {
   }
   LogWrite(u"CMainFrame::OnDrawItem ExMenuDrawn");
   const ExMenuItem& entry = m_pExMenu[static_cast<std::size_t>(slot)];
-  tq::DrawExMenuItem(*item, entry.hBitmap.Get(), entry.szText.View(),
-                     [this, item] { return IsDriverUpdateItem(item->itemID); });
+  tq::DrawExMenuItem(
+      *item, entry.hBitmap.Get(), entry.szText.View(),
+      [this, item] { return IsDriverUpdateItem(item->itemID); }, MenuDpi());
 }

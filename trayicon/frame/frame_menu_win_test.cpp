@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "base/file_bytes.h"
+#include "canvas_win.h"
 #include "counting_sources.h"
 #include "driver/profile_locations.h"
 #include "frame_fixture_win.h"
 
 namespace {
 
+using tqtest::Canvas;
 using tqtest::LogCapture;
 using tqtest::MakeFrame;
 
@@ -70,8 +72,9 @@ TEST_F(FrameMenuTest, KitPrinterMenuInOrderWithSeparatorsAndInkOrder) {
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(ItemsOf(popup), c.items);
 
-    // Every entry is owner-drawn, its data the text of its slot; the slots hold the texts and the
-    // pictures of the driver's modules (921 and 930 have none).
+    // Every entry is owner-drawn, its data the text of its slot, and carries that text for readers
+    // of the menu; the slots hold the texts and the pictures of the driver's modules (921 and 930
+    // have none).
     for (int i = 0; i < GetMenuItemCount(popup); ++i) {
       MENUITEMINFOW info = {};
       info.cbSize = sizeof info;
@@ -85,6 +88,10 @@ TEST_F(FrameMenuTest, KitPrinterMenuInOrderWithSeparatorsAndInkOrder) {
       EXPECT_NE(info.fType & MFT_OWNERDRAW, 0u) << info.wID;
       EXPECT_EQ(slot.nID, info.wID);
       EXPECT_EQ(info.dwItemData, reinterpret_cast<ULONG_PTR>(slot.szText.CStr())) << info.wID;
+      wchar_t text[tq::Text260::kCapacity] = {};
+      GetMenuStringW(popup, static_cast<UINT>(i), text, tq::Text260::kCapacity, MF_BYPOSITION);
+      EXPECT_EQ(tqtest::U16(text), slot.szText.View()) << info.wID;
+      EXPECT_FALSE(slot.szText.Empty()) << info.wID;
       EXPECT_EQ(static_cast<bool>(slot.hBitmap), info.wID != 921 && info.wID != 930) << info.wID;
     }
     EXPECT_EQ(tqtest::W(frame->ExMenu()[923 - 920].szText.View()), L"Driver Update");
@@ -261,37 +268,58 @@ TEST_F(FrameMenuTest, EachOpenPopupDrawsFromItsOwnCopyOfTheSetupData) {
   frame.DestroyWindow();
 }
 
-// A 32-bit DIB section to draw items into and read back.
-class Canvas {
- public:
-  Canvas(int width, int height) : width_(width), dc_(CreateCompatibleDC(nullptr)) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    bits_ = static_cast<const std::uint32_t*>(bits);
-    previous_ = SelectObject(dc_.Get(), bitmap_.Get());
+// A character typed in the open menu chooses the item it is the letter of, owner-drawn entries as
+// well: the one item carried out, of several the next after the highlighted one highlighted. A
+// key no item answers to gets the default answer.
+TEST_F(FrameMenuTest, TypedLetterChoosesAnItem) {
+  ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(frame->StartUp(), 1);
+  const HMENU popup = GetSubMenu(frame->Menu(), 0);
+  // 0 TQ Frame Menu Printer, 1 Monitoring Preferences..., 3 Online Guide, 4 Printer Information,
+  // 6 Driver Update, 7 Nozzle Check, 9 Head Cleaning, 10 Print Head Alignment,
+  // 11 Automatic Head Cleaning, 12 Printer Setup.
+  const auto type = [&](wchar_t key) {
+    return SendMessageW(frame->Window(), WM_MENUCHAR, MAKEWPARAM(key, MF_POPUP),
+                        reinterpret_cast<LPARAM>(popup));
+  };
+  const auto highlight = [&](int position, bool on) {
+    MENUITEMINFOW info = {};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_STATE;
+    info.fState = on ? MFS_HILITE : 0;
+    SetMenuItemInfoW(popup, static_cast<UINT>(position), TRUE, &info);
+  };
+  const struct {
+    wchar_t key;
+    int highlighted;
+    LRESULT answer;
+  } cases[] = {
+      {L'n', -1, MAKELRESULT(7, MNC_EXECUTE)}, {L'N', -1, MAKELRESULT(7, MNC_EXECUTE)},
+      {L'd', -1, MAKELRESULT(6, MNC_EXECUTE)}, {L'a', 4, MAKELRESULT(11, MNC_EXECUTE)},
+      {L't', -1, MAKELRESULT(0, MNC_EXECUTE)}, {L'm', -1, MAKELRESULT(1, MNC_EXECUTE)},
+      {L'p', -1, MAKELRESULT(4, MNC_SELECT)},  {L'p', 4, MAKELRESULT(10, MNC_SELECT)},
+      {L'p', 10, MAKELRESULT(12, MNC_SELECT)}, {L'p', 12, MAKELRESULT(4, MNC_SELECT)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, static_cast<char>(c.key)) + " after " +
+                 std::to_string(c.highlighted));
+    if (c.highlighted >= 0) {
+      highlight(c.highlighted, true);
+    }
+    EXPECT_EQ(type(c.key), c.answer);
+    if (c.highlighted >= 0) {
+      highlight(c.highlighted, false);
+    }
   }
-  ~Canvas() { SelectObject(dc_.Get(), previous_); }
-  HDC Dc() const { return dc_.Get(); }
-  // The pixel as a COLORREF.
-  COLORREF At(int x, int y) const {
-    GdiFlush();
-    const std::uint32_t p = bits_[y * width_ + x];
-    return RGB((p >> 16) & 0xff, (p >> 8) & 0xff, p & 0xff);
-  }
-
- private:
-  int width_;
-  tq::UniqueCreatedDc dc_;
-  tq::UniqueBitmap bitmap_;
-  const std::uint32_t* bits_ = nullptr;
-  HGDIOBJ previous_ = nullptr;
-};
+  const LRESULT unanswered = DefWindowProcW(
+      frame->Window(), WM_MENUCHAR, MAKEWPARAM(L'z', MF_POPUP), reinterpret_cast<LPARAM>(popup));
+  EXPECT_EQ(type(L'z'), unanswered);
+  // A disabled entry answers to no key.
+  EnableMenuItem(popup, 924, MF_BYCOMMAND | MF_GRAYED);
+  EXPECT_EQ(type(L'n'), unanswered);
+  frame->DestroyWindow();
+}
 
 // The items are drawn as the menu asks: background by state, the picture 4 units in and centred,
 // the shield over the update entry's picture only, and nothing for identifiers without a slot.

@@ -266,7 +266,11 @@ int CMainFrame::SetTrayIcon(int iconIndex, const tq::DriverModules* modules) {
     trayIcon_.ChangePicture(slot);
     return 1;
   }
-  return trayIcon_.Add(m_hWnd.Get(), WM_TRAYNOTIFY, modules->Pictures(), slot) ? 1 : 0;
+  // The notification area shows small icons, at the system's DPI.
+  return trayIcon_.Add(m_hWnd.Get(), WM_TRAYNOTIFY, modules->Pictures(), slot,
+                       GetSystemMetrics(SM_CXSMICON))
+             ? 1
+             : 0;
 }
 
 int CMainFrame::OnTrayRefresh(WPARAM, LPARAM) {

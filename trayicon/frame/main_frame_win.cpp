@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "base/display_dpi_win.h"
 #include "base/log.h"
 #include "base/wide_text_win.h"
 #include "frame/instance_table_win.h"
+#include "menu/menu_key_win.h"
 #include "setupdata/setup_data_read_ahead_win.h"
 
 namespace {
@@ -62,6 +64,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_CLOSE:       frame->OnClose(); break;
     case WM_DRAWITEM:    frame->OnDrawItem(Id(wParam), As<DRAWITEMSTRUCT>(lParam)); break;
     case WM_MEASUREITEM: frame->OnMeasureItem(Id(wParam), As<MEASUREITEMSTRUCT>(lParam)); break;
+    case WM_MENUCHAR:    answer = frame->OnMenuChar(wParam, lParam); answered = answer != 0; break;
     case WM_COMMAND:     frame->OnCommand(wParam); break;
     case WM_TIMER:       frame->OnTimer(wParam); break;
     case WM_TRAYNOTIFY:  answer = frame->OnTrayNotify(wParam, lParam); answered = true; break;
@@ -183,9 +186,22 @@ void CMainFrame::ShowPopupMenu() {
   // A popup asked for while one is open (the system refuses it) leaves the open one its copy.
   const tq::SetupDataQuestion* const outer = popupSetupData_;
   popupSetupData_ = copy ? &*copy : nullptr;
+  // The popup opens at the cursor; its entries are measured and drawn for that monitor while it
+  // is open.
+  const std::uint32_t outerDpi = menuDpi_;
+  menuDpi_ = tq::DpiAtPoint(cursor);
   TrackPopupMenu(GetSubMenu(m_hMenu.Get(), 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd.Get(),
                  nullptr);
   popupSetupData_ = outer;
+  menuDpi_ = outerDpi;
+}
+
+std::uint32_t CMainFrame::MenuDpi() const {
+  return menuDpi_ != 0 ? menuDpi_ : tq::SystemDpi();
+}
+
+LRESULT CMainFrame::OnMenuChar(WPARAM wParam, LPARAM lParam) {
+  return tq::AnswerMenuKey(reinterpret_cast<HMENU>(lParam), static_cast<wchar_t>(LOWORD(wParam)));
 }
 
 void CMainFrame::OnCommand(WPARAM wParam) {

@@ -112,7 +112,8 @@ using UniqueFrameWindow = UniqueHandle<HWND, FrameWindowTraits>;
 
 // The window procedure of the frame's class: one line per message calling a named handler of the
 // window's frame, then always the default procedure. The frame's own two messages answer what
-// their handler answered; every other message what the default procedure answered.
+// their handler answered, a character typed in the menu the item it chooses when it chooses one;
+// every other message what the default procedure answered.
 LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 class CMainFrame {
@@ -166,6 +167,9 @@ class CMainFrame {
   tq::InkOrderEntry FindInkOrderEntry(const tq::SetupDataQuestion& setupData) const;
   void OnDrawItem(UINT controlId, DRAWITEMSTRUCT* item);
   void OnMeasureItem(UINT controlId, MEASUREITEMSTRUCT* item);
+  // A character typed in the open menu that no item's marked mnemonic took: the item it chooses
+  // (the answer of WM_MENUCHAR), or 0 when none.
+  LRESULT OnMenuChar(WPARAM wParam, LPARAM lParam);
 
   // Launching (frame_commands_win.cpp): starts the launcher LAUNCHER_PATH with a command file
   // naming the printer; 1 when it started.
@@ -241,6 +245,9 @@ class CMainFrame {
   void RunDriverUpdate(std::u16string_view param, const tq::Text260& folder);
   void StartProgramEntry(std::u16string_view param);
   void ShowPopupMenu();
+  // The DPI the entries are measured and drawn for: that of the monitor the open popup opened on,
+  // the system's while none is open.
+  std::uint32_t MenuDpi() const;
 
   // The watch.
   void OnTimer(UINT_PTR timerId);
@@ -290,6 +297,7 @@ class CMainFrame {
   // ShowPopupMenu); else null.
   const tq::SetupDataQuestion* popupSetupData_ = nullptr;
   tq::ExMenuSlots m_pExMenu;
+  std::uint32_t menuDpi_ = 0;
   CUtyCall m_UtyCall;
   UINT_PTR m_nPrnTimer = 0;
   std::uint32_t m_nPrnTimerElapse = 0;

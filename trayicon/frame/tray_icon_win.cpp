@@ -18,7 +18,8 @@ bool TrayIconRecord::SetTip(std::u16string_view text) {
   return true;
 }
 
-bool TrayIconRecord::Add(HWND window, UINT callbackMessage, HMODULE module, int slot) {
+bool TrayIconRecord::Add(HWND window, UINT callbackMessage, HMODULE module, int slot,
+                         int iconSize) {
   m_nid.uID = 0;
   m_nid.cbSize = kRecordSize;
   m_nid.hWnd = window;
@@ -27,7 +28,7 @@ bool TrayIconRecord::Add(HWND window, UINT callbackMessage, HMODULE module, int 
   for (int i = 0; i < kTrayIconCount; ++i) {
     m_hIcon[i].Reset(
         static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kTrayIconFirstId + i), IMAGE_ICON,
-                                      kIconSize, kIconSize, LR_DEFAULTCOLOR)));
+                                      iconSize, iconSize, LR_DEFAULTCOLOR)));
   }
   m_nid.hIcon = m_hIcon[slot].Get();
   return Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE;

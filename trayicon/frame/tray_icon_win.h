@@ -21,7 +21,6 @@ class TrayIconRecord {
   static constexpr DWORD kRecordSize = 968;
   // The tooltip: 127 characters and the terminator.
   static constexpr std::size_t kTipCapacity = 128;
-  static constexpr int kIconSize = 16;
 
   TrayIconRecord() = default;
   TrayIconRecord(const TrayIconRecord&) = delete;
@@ -29,9 +28,10 @@ class TrayIconRecord {
 
   // The tooltip; false, and the tooltip as it was, when TEXT does not fit.
   bool SetTip(std::u16string_view text);
-  // Loads the three icons of MODULE (16 by 16) and adds the icon for WINDOW, its callback message
+  // Loads the three icons of MODULE at ICON_SIZE (16 at 96 DPI; the module's image of that size,
+  // else the system scales the nearest) and adds the icon for WINDOW, its callback message
   // CALLBACK_MESSAGE, showing the icon of SLOT; true when the shell took it.
-  bool Add(HWND window, UINT callbackMessage, HMODULE module, int slot);
+  bool Add(HWND window, UINT callbackMessage, HMODULE module, int slot, int iconSize);
   // Shows the icon of SLOT; the shell's answer does not count.
   void ChangePicture(int slot);
   // Gives an icon that was added to the shell again, with its picture and tooltip.

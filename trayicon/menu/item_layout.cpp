@@ -16,7 +16,21 @@ std::int32_t CentredTop(const Rect& item, std::int32_t height) {
   return item.top + (item.bottom - item.top - height) / 2;
 }
 
+Extent ScaledExtent(Extent size, std::uint32_t dpi) {
+  return {ScaleToDpi(size.width, dpi), ScaleToDpi(size.height, dpi)};
+}
+
 }  // namespace
+
+std::int32_t ScaleToDpi(std::int32_t units, std::uint32_t dpi) {
+  if (dpi == 0 || dpi == kDefaultDpi) {
+    return units;
+  }
+  const std::int64_t scaled = static_cast<std::int64_t>(units) * dpi;
+  const std::int64_t half = kDefaultDpi / 2;
+  return static_cast<std::int32_t>(scaled >= 0 ? (scaled + half) / kDefaultDpi
+                                               : (scaled - half) / kDefaultDpi);
+}
 
 int ExMenuSlotOf(std::int64_t itemId) {
   const std::int64_t index = itemId - static_cast<std::int64_t>(kExMenuFirstId);
@@ -26,35 +40,50 @@ int ExMenuSlotOf(std::int64_t itemId) {
   return static_cast<int>(index);
 }
 
-Extent MeasuredItemSize(std::int32_t menuCheckWidth, std::int32_t menuHeight, Extent text) {
-  return {menuCheckWidth + text.width, menuHeight};
+Extent MeasuredItemSize(std::int32_t menuCheckWidth, std::int32_t menuHeight, Extent text,
+                        std::uint32_t dpi, std::int32_t drawnWidth) {
+  std::int32_t width = menuCheckWidth + text.width;
+  if (dpi != 0 && dpi != kDefaultDpi && width < drawnWidth) {
+    width = drawnWidth;
+  }
+  return {width, menuHeight};
+}
+
+std::int32_t DrawnItemWidth(std::optional<Extent> bitmap, std::int32_t textWidth,
+                            std::uint32_t dpi) {
+  return LayOutDrawnItem({}, bitmap, {textWidth, 0}, false, dpi).text.x + textWidth;
 }
 
 DrawnItemLayout LayOutDrawnItem(const Rect& item, std::optional<Extent> bitmap, Extent text,
-                                bool driverUpdate) {
+                                bool driverUpdate, std::uint32_t dpi) {
   DrawnItemLayout layout;
-  std::int32_t offset = kOffsetWithoutBitmap;
+  std::int32_t offset = ScaleToDpi(kOffsetWithoutBitmap, dpi);
   if (bitmap) {
-    layout.bitmap = Box{{item.left + kBitmapLeft, CentredTop(item, bitmap->height)}, *bitmap};
-    offset = bitmap->width + kBitmapLeft;
+    const Extent drawn = ScaledExtent(*bitmap, dpi);
+    const std::int32_t left = ScaleToDpi(kBitmapLeft, dpi);
+    layout.bitmap = Box{{item.left + left, CentredTop(item, drawn.height)}, drawn};
+    offset = drawn.width + left;
     if (driverUpdate) {
-      layout.shield = ShieldOver(*layout.bitmap);
+      layout.shield = ShieldOver(*layout.bitmap, dpi);
     }
   }
-  layout.text = {item.left + offset + kTextGap, CentredTop(item, text.height)};
+  layout.text = {item.left + offset + ScaleToDpi(kTextGap, dpi), CentredTop(item, text.height)};
   return layout;
 }
 
-Box ShieldOver(const Box& bitmap) {
-  return {{bitmap.origin.x + kShieldInset, bitmap.origin.y + kShieldInset},
-          {bitmap.size.width - kShieldShrink, bitmap.size.height - kShieldShrink}};
+Box ShieldOver(const Box& bitmap, std::uint32_t dpi) {
+  const std::int32_t inset = ScaleToDpi(kShieldInset, dpi);
+  const std::int32_t shrink = ScaleToDpi(kShieldShrink, dpi);
+  return {{bitmap.origin.x + inset, bitmap.origin.y + inset},
+          {bitmap.size.width - shrink, bitmap.size.height - shrink}};
 }
 
 ItemColours ItemColoursFor(std::uint32_t itemState) {
+  const bool unavailable = (itemState & (kItemStateGrayed | kItemStateDisabled)) != 0;
   if ((itemState & kItemStateSelected) != 0) {
-    return {kColorHighlight, kColorHighlightText};
+    return {kColorHighlight, unavailable ? kColorGrayText : kColorHighlightText};
   }
-  return {kColorMenu, kColorMenuText};
+  return {kColorMenu, unavailable ? kColorGrayText : kColorMenuText};
 }
 
 }  // namespace tq

@@ -51,7 +51,7 @@ struct MenuItem {
   UINT type = 0;   // MFT_*
   UINT state = 0;  // MFS_*
   ULONG_PTR data = 0;
-  std::wstring text;  // empty for separators and owner-drawn items
+  std::wstring text;  // empty for separators and items that carry none
   RECT place = {};    // on the screen while the menu is shown; empty otherwise
 };
 

@@ -207,4 +207,16 @@ bool ClickAt(int x, int y, MouseButton button, int count, std::wstring& error) {
   return RunLinuxCommand(command, kClickTimeoutMs, output, error);
 }
 
+bool MoveTo(int x, int y, std::wstring& error) {
+  std::string output;
+  return RunLinuxCommand(
+      "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.05",
+      kClickTimeoutMs, output, error);
+}
+
+bool PressKeys(const std::string& keys, std::wstring& error) {
+  std::string output;
+  return RunLinuxCommand("xdotool key --delay 150 " + keys, kClickTimeoutMs, output, error);
+}
+
 }  // namespace tqe2e

@@ -1,5 +1,6 @@
 // The Linux side of a Wine session, for what only the X display can do: screenshots
-// (ImageMagick's import) and mouse clicks at screen positions (xdotool).
+// (ImageMagick's import), the pointer moved and clicked at screen positions, and keys typed
+// (xdotool).
 //
 // Wine starts a Unix executable named by its path like a Windows program, but the handle it
 // returns cannot be waited for. So a command runs through "/bin/sh -c", which writes the command's
@@ -34,5 +35,13 @@ enum class MouseButton { kLeft = 1, kMiddle = 2, kRight = 3 };
 // Moves the pointer to the screen position X, Y and clicks BUTTON COUNT times (2: a double
 // click).
 bool ClickAt(int x, int y, MouseButton button, int count, std::wstring& error);
+
+// Moves the pointer to a screen position without clicking.
+bool MoveTo(int x, int y, std::wstring& error);
+
+// Types KEYS, xdotool's key names separated by blanks ("n", "Down", "Return"), one after the other.
+// With no window manager on the display the keyboard goes to the X window under the pointer, so
+// the pointer must rest on the window meant (for a popup menu, where it opened).
+bool PressKeys(const std::string& keys, std::wstring& error);
 
 }  // namespace tqe2e

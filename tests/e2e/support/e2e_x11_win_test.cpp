@@ -111,5 +111,35 @@ TEST(E2EX11, ClicksReachTheWindowUnderThePointer) {
   }
 }
 
+// Keys typed with the pointer resting where a popup menu opened reach that menu: the marked
+// letter chooses its item, as the arrow keys and Enter do.
+TEST(E2EX11, KeysReachTheMenuUnderThePointer) {
+  const struct {
+    const char* keys;
+    DWORD chosen;  // the target's exit code: the command, 0 for none
+  } cases[] = {
+      {"s", 900},
+      {"Down Return", 900},
+      {"Escape", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Process process = StartProcess(TargetCommand(L"menu"));
+    ASSERT_TRUE(process);
+    const HWND owner =
+        WaitForTopLevelWindow(L"E2ETargetMenu", L"E2E Menu Owner", process.Id(), 10000);
+    ASSERT_NE(owner, nullptr);
+    std::wstring error;
+    // The target opens its menu at 120, 120.
+    ASSERT_TRUE(MoveTo(120, 120, error)) << Narrow(error);
+    ASSERT_TRUE(PostMessageW(owner, WM_APP, 0, 0));
+    ASSERT_NE(WaitForPopupMenu(process.Id(), 10000), nullptr);
+    ASSERT_TRUE(PressKeys(c.keys, error)) << Narrow(error);
+    DWORD exitCode = 1;
+    ASSERT_TRUE(process.WaitForExit(10000, &exitCode));
+    EXPECT_EQ(exitCode, c.chosen);
+  }
+}
+
 }  // namespace
 }  // namespace tqe2e
