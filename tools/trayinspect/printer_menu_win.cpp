@@ -1,7 +1,6 @@
 #include "printer_menu_win.h"
 
 #include "app/start_addon_win.h"
-#include "base/log.h"
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/unique_handle_win.h"
@@ -17,21 +16,6 @@ namespace {
 // starting meanwhile takes it for one of its own.
 constexpr wchar_t kWindowClass[] = L"TrayInspectMenuWClass";
 constexpr wchar_t kWindowTitle[] = L"trayinspect menu";
-
-// The drawing says in the log when it puts the shield over an item's picture; while it draws for
-// the question, the log goes here and nowhere else.
-class ShieldWatch final : public tq::LogSink {
- public:
-  ShieldWatch() { tq::LogSetSink(this); }
-  ~ShieldWatch() override { tq::LogSetSink(nullptr); }
-  ShieldWatch(const ShieldWatch&) = delete;
-  ShieldWatch& operator=(const ShieldWatch&) = delete;
-  bool WriteLine(const std::string& payload) override {
-    drawn = drawn || payload == "DriverUpdateMenuDrawn\n";
-    return true;
-  }
-  bool drawn = false;
-};
 
 }  // namespace
 
@@ -139,9 +123,7 @@ bool PrinterMenu::DrawsShield(UINT id) const {
   draw.itemID = id;
   draw.hDC = canvas.Dc();
   draw.rcItem = {0, 0, kWidth, kHeight};
-  ShieldWatch watch;
-  frame_->OnDrawItem(0, &draw);
-  return watch.drawn;
+  return frame_->DrawExMenuEntry(draw);
 }
 
 }  // namespace trayinspect

@@ -220,13 +220,19 @@ void CMainFrame::OnMeasureItem(UINT, MEASUREITEMSTRUCT* item) {
 }
 
 void CMainFrame::OnDrawItem(UINT, DRAWITEMSTRUCT* item) {
-  const int slot = item != nullptr ? tq::ExMenuSlotOf(item->itemID) : -1;
+  if (item != nullptr) {
+    DrawExMenuEntry(*item);
+  }
+}
+
+bool CMainFrame::DrawExMenuEntry(const DRAWITEMSTRUCT& item) {
+  const int slot = tq::ExMenuSlotOf(item.itemID);
   if (slot < 0) {
-    return;
+    return false;
   }
   LogWrite(u"CMainFrame::OnDrawItem ExMenuDrawn");
   const ExMenuItem& entry = m_pExMenu[static_cast<std::size_t>(slot)];
-  tq::DrawExMenuItem(
-      *item, entry.hBitmap.Get(), entry.szText.View(),
-      [this, item] { return IsDriverUpdateItem(item->itemID); }, MenuDpi());
+  return tq::DrawExMenuItem(
+      item, entry.hBitmap.Get(), entry.szText.View(),
+      [this, &item] { return IsDriverUpdateItem(item.itemID); }, MenuDpi());
 }

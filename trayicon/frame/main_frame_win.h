@@ -166,6 +166,9 @@ class CMainFrame {
   // decides it with the answers of SETUP_DATA.
   tq::InkOrderEntry FindInkOrderEntry(const tq::SetupDataQuestion& setupData) const;
   void OnDrawItem(UINT controlId, DRAWITEMSTRUCT* item);
+  // Draws one of the driver's entries as the menu does; true when the shield went over its
+  // picture. False, drawing nothing, for another item.
+  bool DrawExMenuEntry(const DRAWITEMSTRUCT& item);
   void OnMeasureItem(UINT controlId, MEASUREITEMSTRUCT* item);
   // A character typed in the open menu that no item's marked mnemonic took: the item it chooses
   // (the answer of WM_MENUCHAR), or 0 when none.

@@ -126,7 +126,7 @@ void MeasureExMenuItem(MEASUREITEMSTRUCT& item, std::u16string_view text, HBITMA
   item.itemHeight = static_cast<UINT>(size.height);
 }
 
-void DrawExMenuItem(const DRAWITEMSTRUCT& item, HBITMAP bitmap, std::u16string_view text,
+bool DrawExMenuItem(const DRAWITEMSTRUCT& item, HBITMAP bitmap, std::u16string_view text,
                     const std::function<bool()>& isDriverUpdate, std::uint32_t dpi) {
   const HDC dc = item.hDC;
   const ItemColours colours = ItemColoursFor(item.itemState);
@@ -153,6 +153,7 @@ void DrawExMenuItem(const DRAWITEMSTRUCT& item, HBITMAP bitmap, std::u16string_v
 
   const TextColors restored(dc, GetSysColor(colours.text), GetSysColor(colours.background));
   TextOutW(dc, layout.text.x, layout.text.y, AsWide(text.data()), static_cast<int>(text.size()));
+  return layout.bitmap && layout.shield;
 }
 
 }  // namespace tq

@@ -28,8 +28,8 @@ void MeasureExMenuItem(MEASUREITEMSTRUCT& item, std::u16string_view text, HBITMA
 // Fills the item with its state's background, copies BITMAP (when there is one) to its place,
 // smoothly scaled at another DPI than 96, puts the shield over it when IS_DRIVER_UPDATE says so
 // (asked only for an item with a bitmap), and writes TEXT as it is (an ampersand is drawn). The
-// context's colours are restored.
-void DrawExMenuItem(const DRAWITEMSTRUCT& item, HBITMAP bitmap, std::u16string_view text,
+// context's colours are restored. True when the shield was drawn.
+bool DrawExMenuItem(const DRAWITEMSTRUCT& item, HBITMAP bitmap, std::u16string_view text,
                     const std::function<bool()>& isDriverUpdate, std::uint32_t dpi = kDefaultDpi);
 
 }  // namespace tq

@@ -76,14 +76,16 @@ TEST(OwnerDrawWin, At96EveryPixelIsThePlainDrawing) {
       {"picture", true, false, 0},
       {"picture, selected", true, false, ODS_SELECTED},
       {"picture under the shield", true, true, 0},
+      {"update entry without a picture: no shield", false, true, 0},
   };
   constexpr int kHeight = 19;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const HBITMAP bitmap = c.withPicture ? picture.Get() : nullptr;
     Canvas drawn(kWidth, kHeight);
-    tq::DrawExMenuItem(DrawRecord(drawn, kHeight, c.state), bitmap, tq::AsU16(kText),
-                       [&c] { return c.update; });
+    const bool shield = tq::DrawExMenuItem(DrawRecord(drawn, kHeight, c.state), bitmap,
+                                           tq::AsU16(kText), [&c] { return c.update; });
+    EXPECT_EQ(shield, c.withPicture && c.update);
 
     // The same, written out as plain GDI calls.
     Canvas plain(kWidth, kHeight);
