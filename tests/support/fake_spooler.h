@@ -23,10 +23,12 @@ class FakeSpooler : public DriverInfoSource {
     info = found->second;
     return true;
   }
+  // A list that cannot be had still leaves the drivers in LIST, as a failed call may leave what it
+  // had written.
   bool EnumDriverInfo(std::vector<DriverInfo>& list) const override {
     ++enumRequests;
     list = drivers;
-    return true;
+    return !enumFails;
   }
   std::u16string ReadDataFileValue(std::u16string_view file, std::u16string_view section,
                                    std::u16string_view key) const override {
@@ -43,6 +45,7 @@ class FakeSpooler : public DriverInfoSource {
 
   std::map<std::u16string, DriverInfo> printers;
   std::vector<DriverInfo> drivers;
+  bool enumFails = false;
   std::map<std::tuple<std::u16string, std::u16string, std::u16string>, std::u16string> values;
   mutable int printerRequests = 0;
   mutable int enumRequests = 0;

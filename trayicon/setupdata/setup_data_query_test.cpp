@@ -241,6 +241,25 @@ TEST(SetupDataLocating, DriverWayJoinsTheSetupDataNameWithTheDriversDirectory) {
   EXPECT_TRUE(file.Empty());
 }
 
+// A driver list the spooler cannot give locates nothing, whatever the failed call left in it.
+TEST(SetupDataLocating, DriverWayFindsNothingWhenTheListCannotBeHad) {
+  FakeSpooler spooler;
+  spooler.drivers = {{u"A", u"C:\\a\\A.DLL", u"C:\\a\\A.INI"}};
+  spooler.SetValue(u"C:\\a\\A.INI", std::u16string(kNtSection), u"SADatI", u"A.INF");
+  spooler.enumFails = true;
+  const CSetupDataQuery query(kNt, spooler);
+  tq::Text260 dataFile;
+  tq::Text260 directory;
+  EXPECT_FALSE(query.FindInstalledDriver(u"A", dataFile, directory));
+  EXPECT_TRUE(dataFile.Empty());
+  EXPECT_TRUE(directory.Empty());
+  tq::Text260 file;
+  EXPECT_FALSE(query.GetSetupDataFileByDriver(u"A", file));
+  EXPECT_TRUE(file.Empty());
+  EXPECT_TRUE(spooler.keysRead.empty()) << "no data file was asked";
+  EXPECT_EQ(spooler.enumRequests, 2);
+}
+
 // A question with an empty input does nothing at all; one whose file cannot be had is empty.
 TEST(SetupDataQuestion, EmptyInputsAndMissingFilesGiveEmptyAnswers) {
   FakeSpooler spooler;
