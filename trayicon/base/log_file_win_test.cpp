@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,12 +17,15 @@
 
 #include "base/log.h"
 #include "base/temp_folder_win.h"
+#include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 
 namespace tq {
 namespace {
 
 constexpr wchar_t kKey[] = L"SOFTWARE\\TOLVA\\KVX3";
+// The lock every writer of the log takes, in this process and in the other instances.
+constexpr wchar_t kLogLock[] = L"Local\\TQTRAY.LOG";
 
 std::wstring TempLogPath() {
   return std::wstring(AsWide(TempFolder())) + L"tq_log_test.log";
@@ -122,6 +128,35 @@ TEST_F(LogTest, LinesOfEarlierRunsStay) {
   EXPECT_NE(contents.find("second\r\n"), std::string::npos);
 }
 
+// Every line of the log at PATH is whole, and WRITERS writers ("writer N line I") each wrote
+// LINES lines.
+void ExpectEveryLineWhole(const std::wstring& path, int writers, int lines) {
+  std::istringstream contents(ReadAll(path));
+  const std::regex expected(
+      "[0-9A-F]{4,};[ 0-9]{5}:[0-5][0-9]\\.[0-9]{3}; writer ([0-9]) line ([0-9]+)\r");
+  std::vector<std::vector<bool>> seen(writers, std::vector<bool>(lines, false));
+  int whole = 0;
+  int broken = 0;
+  std::string line;
+  while (std::getline(contents, line)) {
+    std::smatch match;
+    if (!std::regex_match(line, match, expected) || std::stoi(match[1]) >= writers ||
+        std::stoi(match[2]) >= lines) {
+      if (++broken <= 5) {
+        ADD_FAILURE() << "a line written over: " << line;
+      }
+      continue;
+    }
+    seen[std::stoi(match[1])][std::stoi(match[2])] = true;
+    ++whole;
+  }
+  EXPECT_EQ(broken, 0);
+  EXPECT_EQ(whole, writers * lines);
+  for (int w = 0; w < writers; ++w) {
+    EXPECT_EQ(std::count(seen[w].begin(), seen[w].end(), true), lines) << "writer " << w;
+  }
+}
+
 // Writers append by moving to the end and writing there; two writers in between would write over
 // each other's line. Every line of every thread must arrive whole.
 TEST_F(LogTest, ConcurrentWritersLoseNoLine) {
@@ -141,28 +176,108 @@ TEST_F(LogTest, ConcurrentWritersLoseNoLine) {
   for (std::thread& writer : writers) {
     writer.join();
   }
+  ExpectEveryLineWhole(path_, kThreads, kLines);
+}
 
-  std::istringstream lines(ReadAll(path_));
-  const std::regex expected(
-      "[0-9A-F]{4,};[ 0-9]{5}:[0-5][0-9]\\.[0-9]{3}; writer ([0-9]) line ([0-9]+)\r");
-  std::vector<std::vector<bool>> seen(kThreads, std::vector<bool>(kLines, false));
-  int whole = 0;
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, expected)) << line;
-    seen[std::stoi(match[1])][std::stoi(match[2])] = true;
-    ++whole;
+// The other instances write the same file: the lock is one of every writer on the machine's
+// session, not of one process.
+TEST_F(LogTest, WritersInOtherProcessesLoseNoLine) {
+  SetSwitch(REG_DWORD, {1, 0, 0, 0});
+  wchar_t writer[MAX_PATH] = {};
+  ASSERT_GT(GetEnvironmentVariableW(L"TQ_LOG_WRITER", writer, MAX_PATH), 0u)
+      << "TQ_LOG_WRITER is not set";
+  constexpr int kProcesses = 4;
+  constexpr int kLines = 500;
+  // Created held, so that all of them write at the same time.
+  std::vector<PROCESS_INFORMATION> started;
+  for (int p = 0; p < kProcesses; ++p) {
+    std::wstring line = L"\"" + std::wstring(writer) + L"\" \"" + path_ + L"\" \"writer " +
+                        std::to_wstring(p) + L"\" " + std::to_wstring(kLines);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                               nullptr, nullptr, &startup, &info))
+        << GetLastError();
+    started.push_back(info);
   }
-  EXPECT_EQ(whole, kThreads * kLines);
-  for (int t = 0; t < kThreads; ++t) {
-    EXPECT_EQ(std::count(seen[t].begin(), seen[t].end(), true), kLines) << "writer " << t;
+  for (const PROCESS_INFORMATION& info : started) {
+    ResumeThread(info.hThread);
   }
+  for (const PROCESS_INFORMATION& info : started) {
+    const UniqueKernelHandle process(info.hProcess);
+    const UniqueKernelHandle thread(info.hThread);
+    EXPECT_EQ(WaitForSingleObject(process.Get(), 120000), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.Get(), &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+  }
+  ExpectEveryLineWhole(path_, kProcesses, kLines);
+}
+
+// A writer that ended in the middle of a line leaves the lock abandoned: the next writer owns it
+// all the same, writes its line and gives the lock back for the writers after it.
+TEST_F(LogTest, LockAbandonedByAWriterThatEndedIsTakenAndGivenBack) {
+  SetSwitch(REG_DWORD, {1, 0, 0, 0});
+  ASSERT_EQ(Init(), 1);
+  std::thread([] {
+    const HANDLE lock = CreateMutexW(nullptr, FALSE, kLogLock);
+    WaitForSingleObject(lock, 0);
+    CloseHandle(lock);
+  }).join();
+
+  EXPECT_EQ(LogWrite(u"after the abandoned lock"), 1);
+  EXPECT_NE(ReadAll(path_).find("; after the abandoned lock\r\n"), std::string::npos);
+  DWORD free = WAIT_FAILED;
+  std::thread([&free] {
+    const UniqueKernelHandle lock(OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, kLogLock));
+    free = lock ? WaitForSingleObject(lock.Get(), 0) : WAIT_FAILED;
+    if (free == WAIT_OBJECT_0) {
+      ReleaseMutex(lock.Get());
+    }
+  }).join();
+  EXPECT_EQ(free, static_cast<DWORD>(WAIT_OBJECT_0)) << "the writer kept the lock";
+}
+
+// A program that holds the lock and does not give it back delays a line, for a second, and loses
+// none.
+TEST_F(LogTest, LockThatIsNotGivenBackDelaysALineWithoutLosingIt) {
+  SetSwitch(REG_DWORD, {1, 0, 0, 0});
+  ASSERT_EQ(Init(), 1);
+  const UniqueKernelHandle taken(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const UniqueKernelHandle giveBack(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::thread holder([&] {
+    const UniqueKernelHandle lock(CreateMutexW(nullptr, FALSE, kLogLock));
+    WaitForSingleObject(lock.Get(), 0);
+    SetEvent(taken.Get());
+    WaitForSingleObject(giveBack.Get(), 120000);
+    ReleaseMutex(lock.Get());
+  });
+  ASSERT_EQ(WaitForSingleObject(taken.Get(), 10000), WAIT_OBJECT_0);
+
+  const auto start = std::chrono::steady_clock::now();
+  std::future<int> written =
+      std::async(std::launch::async, [] { return LogWrite(u"past the held lock"); });
+  const bool returned = written.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now() - start)
+                          .count();
+  SetEvent(giveBack.Get());
+  holder.join();
+  ASSERT_TRUE(returned) << "the line waited 30 s for a lock that was not given back";
+  std::printf("[ figure   ] the line waited %lld ms for the held lock\n",
+              static_cast<long long>(waited));
+  EXPECT_EQ(written.get(), 1);
+  EXPECT_NE(ReadAll(path_).find("; past the held lock\r\n"), std::string::npos);
 }
 
 TEST(LogPath, TempDirectoryOrRootFallback) {
-  wchar_t saved[MAX_PATH] = {};
-  GetEnvironmentVariableW(L"TMP", saved, MAX_PATH);
+  // The test's own temporary directory comes back whatever the outcome.
+  struct SavedTmp {
+    SavedTmp() { GetEnvironmentVariableW(L"TMP", value, MAX_PATH); }
+    ~SavedTmp() { SetEnvironmentVariableW(L"TMP", value); }
+    wchar_t value[MAX_PATH] = {};
+  } saved;
 
   EXPECT_EQ(ChooseLogPath().View(), TempFolder() + u"TQTRAY.LOG");
 
@@ -176,8 +291,6 @@ TEST(LogPath, TempDirectoryOrRootFallback) {
   longDir = L"C:\\" + std::wstring(245, L'd') + L"\\";
   SetEnvironmentVariableW(L"TMP", longDir.c_str());
   EXPECT_EQ(ChooseLogPath().View(), std::u16string(AsU16(longDir.c_str())) + u"TQTRAY.LOG");
-
-  SetEnvironmentVariableW(L"TMP", saved);
 }
 
 }  // namespace
