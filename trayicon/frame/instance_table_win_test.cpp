@@ -191,6 +191,34 @@ TEST_F(InstanceTableWinTest, ClaimEnterFindTakeOverRelease) {
   EXPECT_EQ(SethWindow(SetupData(), u"", port, next.Get(), 3), -1);
 }
 
+// A printer key matches its record as the system compares names, ignoring the case of every
+// letter and not only of A to Z: a second start in other letter case finds the running instance.
+TEST_F(InstanceTableWinTest, ASecondStartInOtherLetterCaseFindsTheRunningOne) {
+  struct Case {
+    const char16_t* entered;
+    const char16_t* asked;
+  };
+  const Case cases[] = {
+      {u"TQ Tabelle \u00C4rger \u00D6l", u"tq tabelle \u00E4RGER \u00F6L"},
+      {u"TQ \u0422\u0430\u0431\u043B\u0438\u0446\u0430",
+       u"tq \u0442\u0410\u0411\u041B\u0418\u0426\u0410"},
+      {u"TQ \u0395\u03BB\u03BB\u03AC\u03B4\u03B1", u"tq \u03B5\u039B\u039B\u0386\u0394\u0391"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(U8(c.entered));
+    tq::UniqueKernelHandle first;
+    HWND found = nullptr;
+    ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", c.entered, first, found), 0);
+    TestWindow window;
+    ASSERT_EQ(SethWindow(SetupData(), u"", c.entered, window.Get(), 3), 0);
+
+    tq::UniqueKernelHandle second;
+    EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", c.asked, second, found), 1);
+    EXPECT_EQ(found, window.Get());
+    ReleaseMapPrinter(first.Get(), u"", c.entered);
+  }
+}
+
 TEST_F(InstanceTableWinTest, FullTableIsUnusableAndClosesTheMapping) {
   tq::UniqueKernelHandle held;
   HWND found = nullptr;
