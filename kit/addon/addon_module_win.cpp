@@ -1,13 +1,18 @@
-// TQADDON1.DLL, the sample driver's add-on module, and its test variant TQADDONX.DLL. The tray
-// takes twenty entries by ordinal (see the .def files): ordinal 4 opens a registry key for it and
-// ordinal 7 closes that key again; the other entries have no task in this driver and answer 0.
+// TQADDON1.DLL, the sample driver's add-on module, and its test variants TQADDONX.DLL and
+// TQADDONU.DLL (see CMakeLists.txt). The tray takes twenty entries by ordinal (see the .def
+// files): ordinal 4 opens a registry key for it and ordinal 7 closes that key again; the other
+// entries have no task in this driver and answer 0.
 #include <windows.h>
 
 extern "C" {
 
 // Ordinal 4: the arguments of RegOpenKeyExW, passed on unchanged; its error code is the result.
+// TQADDONU.DLL opens the key under HKEY_CURRENT_USER whatever the root.
 LONG WINAPI AddOnOpenRegKey(HKEY root, const wchar_t* subKey, DWORD options, REGSAM access,
                             HKEY* key) {
+#ifdef TQ_ADDON_OPENS_FOR_THE_USER
+  root = HKEY_CURRENT_USER;
+#endif
   return RegOpenKeyExW(root, subKey, options, access, key);
 }
 

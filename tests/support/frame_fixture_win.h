@@ -16,6 +16,7 @@
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
+#include "driver/addon_win.h"
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
 #include "kit_support_win.h"
@@ -26,12 +27,13 @@
 
 namespace tqtest {
 
-// A frame with its window, for a printer identity, as the application start-up makes it.
+// A frame with its window, for a printer identity, as the application start-up makes it; with the
+// driver's add-on ADD_ON when one is given.
 inline std::unique_ptr<CMainFrame> MakeFrame(
     std::u16string_view printer, std::u16string_view port, std::u16string_view model = u"KX-1000",
-    std::u16string_view driver = u"TOLVA KX Sample Driver") {
+    std::u16string_view driver = u"TOLVA KX Sample Driver", const CAddOn* addOn = nullptr) {
   auto frame = std::make_unique<CMainFrame>(tq::FrameServices{
-      RealProfileSources(), nullptr, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});
+      RealProfileSources(), addOn, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});
   EXPECT_EQ(frame->Create(tq::kFrameClassName, tq::kFrameTitle, tq::kFrameStyle,
                           GetModuleHandleW(nullptr)),
             1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/file_bytes.h"
+#include "base/unique_handle_win.h"
 #include "canvas_win.h"
 #include "counting_sources.h"
 #include "driver/profile_locations.h"
@@ -24,6 +25,9 @@ using tqtest::MakeFrame;
 
 constexpr char16_t kPrinter[] = u"TQ Frame Menu Printer";
 constexpr char16_t kDriver[] = u"TOLVA KX Sample Driver";
+// The ink-order key of the sample driver, which "kitinstall inkorder" writes under
+// HKEY_LOCAL_MACHINE.
+constexpr wchar_t kInkOrderKey[] = L"Software\\TOLVA\\TOLVA KX Sample Driver IO_URL";
 
 // An item as the test writes it down: its identifier, "-" for a separator.
 std::vector<std::string> ItemsOf(HMENU popup) {
@@ -100,6 +104,44 @@ TEST_F(FrameMenuTest, KitPrinterMenuInOrderWithSeparatorsAndInkOrder) {
     for (UINT id : {928u, 929u, 931u, 998u}) {
       EXPECT_EQ(frame->ExMenu()[id - IDM_EXMENU_FIRST].nID, 0u) << id;
     }
+    frame->DestroyWindow();
+  }
+}
+
+// Where the plain open of the ink-order key fails, the driver's add-on is asked to open it: the
+// entry shows when the add-on reaches the key. The kit's TQADDONU.DLL opens under
+// HKEY_CURRENT_USER, where only it finds the key.
+TEST_F(FrameMenuTest, InkOrderKeyThatOnlyTheAddOnReachesShowsTheEntry) {
+  ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
+  // Made for the test and removed whatever its outcome.
+  struct UserKey {
+    UserKey() {
+      RegCreateKeyExW(HKEY_CURRENT_USER, kInkOrderKey, 0, nullptr, 0, KEY_WRITE, nullptr, key.Put(),
+                      nullptr);
+    }
+    ~UserKey() {
+      key.Reset();
+      RegDeleteKeyW(HKEY_CURRENT_USER, kInkOrderKey);
+    }
+    tq::UniqueKey key;
+  } userKey;
+  ASSERT_TRUE(userKey.key);
+  CAddOn addOn;
+  ASSERT_EQ(addOn.LoadModule(tqtest::U16(tqtest::KitDir() + L"\\TQADDONU.DLL")), 1);
+  ASSERT_NE(addOn.BindTableB(), 0);
+
+  struct Case {
+    const char* what;
+    const CAddOn* addOn;
+    bool shown;
+  };
+  const Case cases[] = {{"without an add-on", nullptr, false}, {"with the add-on", &addOn, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto frame = MakeFrame(kPrinter, u"LPT1:", u"KX-1000", kDriver, c.addOn);
+    ASSERT_EQ(frame->StartUp(), 1);
+    const std::vector<std::string> items = ItemsOf(GetSubMenu(frame->Menu(), 0));
+    EXPECT_EQ(std::count(items.begin(), items.end(), "922") == 1, c.shown);
     frame->DestroyWindow();
   }
 }
