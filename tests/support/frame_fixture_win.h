@@ -62,13 +62,14 @@ inline int TakeQuit() {
 }
 
 // Waits on a helper thread for a message box of this process, reads it and presses OK, so that
-// the operation under test (modal on the test's thread) returns.
+// the operation under test (modal on the test's thread) returns. A box that comes late on a busy
+// machine is still closed; only a box that never comes costs the whole minute.
 class BoxCloser {
  public:
   BoxCloser()
       : thread_([this] {
           tqe2e::MessageBoxText box;
-          if (tqe2e::WaitForMessageBox(GetCurrentProcessId(), 10000, box)) {
+          if (tqe2e::WaitForMessageBox(GetCurrentProcessId(), 60000, box)) {
             caption = box.caption;
             text = box.text;
             tqe2e::CloseMessageBoxWithOk(box.window);
@@ -108,5 +109,21 @@ inline bool SetTargetNumber(std::u16string_view targetKey, const wchar_t* name, 
   return RegSetKeyValueW(HKEY_CURRENT_USER, W(targetKey).c_str(), name, REG_DWORD, &value,
                          sizeof value) == ERROR_SUCCESS;
 }
+
+// Sets a value of a monitoring-target key to RESTORED when it goes, whatever the test's outcome,
+// so that the tests after it find the printer's settings as they expect them.
+class TargetNumberReset {
+ public:
+  TargetNumberReset(std::u16string_view targetKey, const wchar_t* name, DWORD restored)
+      : targetKey_(targetKey), name_(name), restored_(restored) {}
+  ~TargetNumberReset() { SetTargetNumber(targetKey_, name_, restored_); }
+  TargetNumberReset(const TargetNumberReset&) = delete;
+  TargetNumberReset& operator=(const TargetNumberReset&) = delete;
+
+ private:
+  std::u16string targetKey_;
+  const wchar_t* name_;
+  DWORD restored_;
+};
 
 }  // namespace tqtest

@@ -219,7 +219,8 @@ TEST_F(FrameCommandsTest, APortListTooLongFailsTheLaunch) {
 }
 
 // The launcher cannot be found for a printer the spooler does not know: each opener shows its own
-// text; a launcher that does not start leaves no command file behind.
+// text, as the start-up fixed it (the start-up refuses such a printer after that); a launcher that
+// does not start leaves no command file behind.
 TEST_F(FrameCommandsTest, LauncherThatCannotBeStartedIsShown) {
   struct Case {
     WPARAM command;
@@ -230,7 +231,7 @@ TEST_F(FrameCommandsTest, LauncherThatCannotBeStartedIsShown) {
       {901, L"\nUnable to open Monitoring Preferences window for this printer."},
   };
   auto frame = MakeFrame(u"TQ Frame No Such Printer", u"LPT1:");
-  ASSERT_EQ(frame->SetMessageTexts(), 1);
+  ASSERT_EQ(frame->StartUp(), -1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     tqtest::BoxCloser box;
@@ -244,6 +245,7 @@ TEST_F(FrameCommandsTest, LauncherThatCannotBeStartedIsShown) {
   const std::vector<std::wstring> before = CmdFiles();
   EXPECT_EQ(frame->StartKVXExe(u"C:\\TQ Frame\\NOSUCH\\TQLAUNCH.EXE", false), 0);
   EXPECT_EQ(CmdFiles(), before);
+  frame->DestroyWindow();
 }
 
 // Entries of a driver of the tests' own, whose setup data each case rewrites: a program is

@@ -264,6 +264,7 @@ TEST_F(FrameStartUpTest, IconSettingsOfTheTargetKey) {
   const std::u16string target(first->TargetKey());
   first->DestroyWindow();
   first.reset();
+  const tqtest::TargetNumberReset reset(target, L"TrayIconSelected", 0);
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selected);
@@ -286,7 +287,6 @@ TEST_F(FrameStartUpTest, IconSettingsOfTheTargetKey) {
   NOTIFYICONDATAW shown = frame->TrayIcon().Record();
   EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &shown));
   frame->DestroyWindow();
-  ASSERT_TRUE(tqtest::SetTargetNumber(target, L"TrayIconSelected", 0));
 }
 
 TEST_F(FrameStartUpTest, IconSwitchedOffEndsForGoodAndDisableIconRegSwitchesItOff) {
@@ -294,6 +294,7 @@ TEST_F(FrameStartUpTest, IconSwitchedOffEndsForGoodAndDisableIconRegSwitchesItOf
   ASSERT_EQ(first->StartUp(), 1);
   const std::u16string target(first->TargetKey());
   first->DestroyWindow();
+  const tqtest::TargetNumberReset reset(target, L"TrayIconEnable", 1);
   EXPECT_EQ(first->DisableIconReg(), 1);
   DWORD enable = 1;
   DWORD size = sizeof enable;
@@ -306,16 +307,16 @@ TEST_F(FrameStartUpTest, IconSwitchedOffEndsForGoodAndDisableIconRegSwitchesItOf
   EXPECT_EQ(frame->StartUp(), -1);
   EXPECT_EQ(frame->TrayIcon().Record().hWnd, nullptr);
   frame->DestroyWindow();
-  ASSERT_TRUE(tqtest::SetTargetNumber(target, L"TrayIconEnable", 1));
 
   // A printer without a target key has nothing to switch off.
   auto unknown = MakeFrame(u"TQ Frame No Target", u"LPT1:");
   EXPECT_EQ(unknown->DisableIconReg(), 0);
 }
 
+// The message shows the text the start-up fixed.
 TEST_F(FrameStartUpTest, MissingResourceModuleIsShownAndEndsForGood) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
-  ASSERT_EQ(frame->SetMessageTexts(), 1);
+  ASSERT_EQ(frame->StartUp(), 1);
   tq::DriverModules modules;
   tqtest::BoxCloser box;
   EXPECT_EQ(frame->LoadResDll(u"C:\\TQ Frame\\NOSUCH.DLL", modules), 0);
@@ -323,6 +324,7 @@ TEST_F(FrameStartUpTest, MissingResourceModuleIsShownAndEndsForGood) {
   EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
   EXPECT_EQ(box.text, L"Could not find specified file.");
   EXPECT_EQ(modules.Resources(), nullptr);
+  frame->DestroyWindow();
 }
 
 TEST_F(FrameStartUpTest, FullTableIsShownAndLeftAsItWas) {

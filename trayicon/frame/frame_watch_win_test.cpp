@@ -83,10 +83,39 @@ TEST_F(FrameWatchTest, ChkDelPrnCleansUpADeletedPrinter) {
   EXPECT_EQ(tqtest::TakePosted(printer.Window(), WM_CLOSE), 0);
 }
 
-TEST_F(FrameWatchTest, TicksRearmWhileThePrinterIsThere) {
+// Waits up to TIMEOUT_MS for a tick of TIMER of WINDOW and takes it out of the queue unhandled.
+bool NextTickComes(HWND window, UINT_PTR timer, DWORD timeoutMs) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  do {
+    MSG msg;
+    while (PeekMessageW(&msg, window, WM_TIMER, WM_TIMER, PM_REMOVE)) {
+      if (msg.wParam == timer) {
+        return true;
+      }
+    }
+    Sleep(20);
+  } while (GetTickCount64() < end);
+  return false;
+}
+
+// A tick runs its check and, the printer being there and not masked, starts its timer again: with
+// the timer stopped from outside before the tick, a next tick still comes after its interval (3 s
+// for the mask, "TrayIconEndTime" 5 s for the printer).
+TEST_F(FrameWatchTest, TicksRunTheirCheckAndRearmWhileThePrinterIsThere) {
   WatchedPrinter printer(u"TQ Frame Watch Present");
-  for (UINT_PTR timer : {TIMER_MASK_CHECK, TIMER_PRINTER_CHECK}) {
-    SendMessageW(printer.Window(), WM_TIMER, timer, 0);
+  struct Tick {
+    UINT_PTR timer;
+    const char* check;  // the first line the tick's check writes
+  };
+  const Tick ticks[] = {{TIMER_MASK_CHECK, "IsPrinterMasked"},
+                        {TIMER_PRINTER_CHECK, "CMainFrame::ChkDelPrn : start"}};
+  for (const Tick& tick : ticks) {
+    SCOPED_TRACE(tick.timer);
+    ASSERT_TRUE(KillTimer(printer.Window(), tick.timer));
+    tqtest::LogCapture log;
+    SendMessageW(printer.Window(), WM_TIMER, tick.timer, 0);
+    EXPECT_TRUE(log.Has(tick.check));
+    EXPECT_TRUE(NextTickComes(printer.Window(), tick.timer, 30000)) << "the timer was not started";
   }
   EXPECT_EQ(printer.frame->MaskTimer(), TIMER_MASK_CHECK);
   EXPECT_EQ(printer.frame->PrnTimer(), TIMER_PRINTER_CHECK);
@@ -120,8 +149,11 @@ TEST_F(FrameWatchTest, IconInstallKeepsThePrinterCheckFromClosing) {
   WatchedPrinter printer(u"TQ Frame Watch Install");
   printer.frame->SetStartSwitches(false, true);
   ASSERT_TRUE(printer.Delete());
+  ASSERT_TRUE(KillTimer(printer.Window(), TIMER_PRINTER_CHECK));
   SendMessageW(printer.Window(), WM_TIMER, TIMER_PRINTER_CHECK, 0);
   EXPECT_EQ(tqtest::TakePosted(printer.Window(), WM_CLOSE), 0);
+  EXPECT_TRUE(NextTickComes(printer.Window(), TIMER_PRINTER_CHECK, 30000))
+      << "the printer timer was not started again";
   EXPECT_EQ(printer.frame->PrnTimer(), TIMER_PRINTER_CHECK);
   EXPECT_TRUE(printer.AllThere());
   // The mask check still watches: a printer that does not open gets the presence check, which
