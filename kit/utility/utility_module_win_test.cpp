@@ -99,7 +99,16 @@ TEST_F(UtilityModule, ACallWaitsWhileTheHoldEventIsThere) {
     wchar_t text4[260] = L"";
     return function(printer, text2, text3, text4);
   });
-  EXPECT_EQ(call.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+  // The call says it is held; one that did not wait would return right after saying so.
+  bool held = false;
+  for (int tries = 0; tries < 400 && !held; ++tries) {
+    const Records records = tqkit::ReadRecords();
+    held = records.size() >= 2 && records[1][0] == L"UtilityHeld";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(held) << "the call did not say it is held within 20 s";
+  EXPECT_EQ(call.wait_for(std::chrono::seconds(2)), std::future_status::timeout)
+      << "the call returned within 2 s of saying it is held";
   ASSERT_TRUE(SetEvent(hold.Get()));
   ASSERT_EQ(call.wait_for(std::chrono::seconds(20)), std::future_status::ready);
   EXPECT_EQ(call.get(), 0);

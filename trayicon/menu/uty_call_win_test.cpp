@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -96,6 +99,12 @@ bool IsTaken(const std::wstring& semaphoreName) {
     return false;
   }
   return true;
+}
+
+long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
 }
 
 bool IsModuleLoaded(const std::u16string& path) {
@@ -262,22 +271,29 @@ TEST_F(UtyCall, CheckUtyCallWaitsForItsOwnCallAndGivesTheCountBack) {
 
   Hold hold;
   ASSERT_TRUE(hold.Active());
-  CUtyCall call;
-  call.StartUtyCall(u"KX Utility Closing", KitUtility() + u" /U11");
+  // Shared with the closing thread, which a CheckUtyCall that never returns leaves behind.
+  const auto call = std::make_shared<CUtyCall>();
+  call->StartUtyCall(u"KX Utility Closing", KitUtility() + u" /U11");
   ASSERT_TRUE(WaitUntilHeld(L"UtAutoCleanHeadW"));
 
-  std::promise<void> checked;
-  std::thread closing([&] {
-    call.CheckUtyCall();
-    checked.set_value();
+  const auto checked = std::make_shared<std::promise<void>>();
+  std::future<void> done = checked->get_future();
+  std::thread closing([call, checked] {
+    call->CheckUtyCall();
+    checked->set_value();
   });
-  std::future<void> done = checked.get_future();
-  const bool returnedEarly =
-      done.wait_for(std::chrono::milliseconds(500)) == std::future_status::ready;
+  // A CheckUtyCall that does not wait returns as soon as its thread runs.
+  const auto closed = std::chrono::steady_clock::now();
+  const bool returnedEarly = done.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  std::printf("[ waited   ] %lld ms for CheckUtyCall to return while the function ran: %s\n",
+              MillisecondsSince(closed), returnedEarly ? "it returned" : "it did not");
   EXPECT_FALSE(returnedEarly) << "CheckUtyCall returned while the function ran";
   hold.Release();
   const bool returned = done.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-  EXPECT_TRUE(returned);
+  if (!returned) {
+    closing.detach();
+    FAIL() << "CheckUtyCall did not return 20 s after the function ended";
+  }
   closing.join();
   EXPECT_TRUE(HasRecord(L"UtilityReleased", L"UtAutoCleanHeadW"));
 
@@ -286,7 +302,7 @@ TEST_F(UtyCall, CheckUtyCallWaitsForItsOwnCallAndGivesTheCountBack) {
   EXPECT_FALSE(IsTaken(L"KX Utility Closing"));
   Hold again;
   ASSERT_TRUE(again.Active());
-  call.StartUtyCall(u"KX Utility Closing", KitUtility() + u" /U1");
+  call->StartUtyCall(u"KX Utility Closing", KitUtility() + u" /U1");
   EXPECT_FALSE(IsTaken(L"KX Utility Closing"));
   EXPECT_EQ(Calls().size(), 1u);
 }
