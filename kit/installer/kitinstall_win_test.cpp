@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -312,31 +313,40 @@ TEST_F(KitInstall, AddsMasksAndRemovesAPrinter) {
   EXPECT_FALSE(OpenPrinterW(const_cast<wchar_t*>(name.c_str()), &printer, nullptr));
 }
 
-TEST_F(KitInstall, RenamesAPrinterAndKeepsItsDriverAndPort) {
+// A rename goes through the spooler, which may refuse it or, as Wine's does, accept it while the
+// printer still opens only under its old name: the installer then says it failed. A rename it
+// reports done left the printer under the new name alone; either way driver and port stay.
+TEST_F(KitInstall, RenameIsReportedAsTheSpoolerCarriedItOut) {
   const std::wstring oldName = L"KX Installer Old Name";
   const std::wstring newName = L"KX Installer New Name";
+  // Whatever the outcome, neither name stays.
+  struct Removal {
+    ~Removal() {
+      for (const std::wstring* name : names) {
+        tqtest::RunKitInstall(L"remove \"" + *name + L"\"");
+      }
+    }
+    const std::wstring* names[2];
+  } removal{{&oldName, &newName}};
   ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + oldName + L"\" LPT2: KX-2000"));
+  const bool renamed = tqtest::RunKitInstall(L"rename \"" + oldName + L"\" \"" + newName + L"\"");
+  std::printf("[ spooler  ] the rename was %s\n", renamed ? "carried out" : "refused or not kept");
+  const std::wstring& kept = renamed ? newName : oldName;
+  const std::wstring& gone = renamed ? oldName : newName;
   HANDLE printer = nullptr;
-  if (!tqtest::RunKitInstall(L"rename \"" + oldName + L"\" \"" + newName + L"\"")) {
-    // Refused, the printer is as it was.
-    ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(oldName.c_str()), &printer, nullptr));
-    ClosePrinter(printer);
-    EXPECT_TRUE(tqtest::RunKitInstall(L"remove \"" + oldName + L"\""));
-    GTEST_SKIP() << "this spooler does not rename printers";
-  }
-
-  EXPECT_FALSE(OpenPrinterW(const_cast<wchar_t*>(oldName.c_str()), &printer, nullptr));
-  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(newName.c_str()), &printer, nullptr));
+  EXPECT_FALSE(OpenPrinterW(const_cast<wchar_t*>(gone.c_str()), &printer, nullptr)) << Narrow(gone);
+  ASSERT_TRUE(OpenPrinterW(const_cast<wchar_t*>(kept.c_str()), &printer, nullptr)) << Narrow(kept);
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   std::vector<BYTE> buffer(needed, 0);
   ASSERT_TRUE(GetPrinterW(printer, 2, buffer.data(), needed, &needed));
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  EXPECT_STREQ(info->pPrinterName, newName.c_str());
+  if (renamed) {
+    EXPECT_STREQ(info->pPrinterName, newName.c_str());
+  }
   EXPECT_STREQ(info->pDriverName, kSampleDriver);
   EXPECT_STREQ(info->pPortName, L"LPT2:");
   ClosePrinter(printer);
-  EXPECT_TRUE(tqtest::RunKitInstall(L"remove \"" + newName + L"\""));
 }
 
 TEST_F(KitInstall, RegistersAnotherDriverAndRefreshesItsFiles) {
