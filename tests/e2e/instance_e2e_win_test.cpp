@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e_x11_win.h"
 #include "tray_e2e_win.h"
 
 namespace traye2e {
@@ -24,6 +25,7 @@ TEST_F(InstanceE2E, LogonStartsOneInstancePerPrinter) {
   }
   std::string output;
   DWORD exitCode = 1;
+  const DWORD logonTick = GetTickCount();
   ASSERT_TRUE(
       RunCapture(Quoted(tqtest::KitDir() + L"\\kitinstall.exe") + L" logon", output, exitCode));
   ASSERT_EQ(exitCode, 0u) << output;
@@ -34,14 +36,14 @@ TEST_F(InstanceE2E, LogonStartsOneInstancePerPrinter) {
   for (unsigned long id = 0; lines >> id;) {
     std::string rest;
     std::getline(lines, rest);
-    instances.push_back(AdoptProcess(static_cast<DWORD>(id)));
+    instances.push_back(AdoptProcess(static_cast<DWORD>(id), logonTick));
   }
   ASSERT_EQ(instances.size(), 3u) << output;
 
   for (tqe2e::Process& instance : instances) {
     ASSERT_NE(WaitForRunning(instance), nullptr) << instance.Id();
   }
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 3, 10000))
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 3, kStartTimeoutMs))
       << tqe2e::TrayIconWindows().size();
 
   tqe2e::InstanceTable table;
@@ -61,33 +63,77 @@ TEST_F(InstanceE2E, LogonStartsOneInstancePerPrinter) {
   for (tqe2e::Process& instance : instances) {
     EXPECT_TRUE(EndInstance(instance));
   }
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
   EXPECT_FALSE(ReadTable(table)) << "no instance holds the table any more";
 }
 
+// The kit's icons 701 and 702 are the printer with a mark in the lower right corner: a yellow
+// triangle, and a red square that covers all of the triangle's place.
+constexpr COLORREF kAttentionYellow = RGB(250, 210, 0);
+constexpr COLORREF kErrorRed = RGB(220, 30, 30);
+
+bool Shows(const tqe2e::Pixels& picture, COLORREF colour) {
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      if (picture.At(x, y) == colour) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// A second start for the printer asks the running instance to refresh its icon from the printer's
+// selection ("TrayIconSelected"): the picture in the tray becomes the one selected. (Wine's tray
+// draws a new picture over the old one, so a transparent part keeps what was there.)
 TEST_F(InstanceE2E, SecondStartRefreshesTheRunningInstance) {
   KitPrinter printer(L"TQ E2E Refresh");
   const std::wstring arguments = L"/P " + Quoted(printer.Name());
   RunningInstance running = StartRunning(arguments);
   ASSERT_NE(running.frame, nullptr);
-  ASSERT_TRUE(SetTargetNumber(printer.Name(), L"TrayIconSelected", 2));
+  ASSERT_NE(running.icon, nullptr);
+  tqe2e::Pixels shown;
+  std::wstring error;
+  ASSERT_TRUE(tqe2e::CaptureScreenPart(WindowRectOf(running.icon), shown, error)) << Narrow(error);
+  EXPECT_FALSE(Shows(shown, kAttentionYellow) || Shows(shown, kErrorRed)) << "the first icon";
 
-  tqe2e::Process second = StartTray(arguments);
-  DWORD exitCode = 1;
-  // It ends by itself: no message box waits for anyone.
-  ASSERT_TRUE(second.WaitForExit(kStartTimeoutMs, &exitCode));
-  EXPECT_EQ(exitCode, 0u);
-  EXPECT_TRUE(HasLine(LogLinesOf(second.Id()), "MainFrame.StartUp() : Result : 0"));
-  EXPECT_TRUE(WaitForLogLine(running.process.Id(), "CMainFrame::OnTrayRefresh", 5000));
-  EXPECT_TRUE(HasLine(LogLinesOf(running.process.Id()), "CMainFrame::SetTrayIcon"));
-  EXPECT_TRUE(running.process.Running());
-  EXPECT_EQ(tqe2e::TrayIconWindows().size(), baseIcons_ + 1);
+  struct Step {
+    DWORD selected;
+    COLORREF shows;
+    COLORREF gone;
+  };
+  for (const Step step :
+       {Step{1, kAttentionYellow, kErrorRed}, Step{2, kErrorRed, kAttentionYellow}}) {
+    SCOPED_TRACE(step.selected);
+    ASSERT_TRUE(SetTargetNumber(printer.Name(), L"TrayIconSelected", step.selected));
+    const std::size_t refreshes =
+        CountLines(LogLinesOf(running.process), "CMainFrame::OnTrayRefresh");
+    tqe2e::Process second = StartTray(arguments);
+    DWORD exitCode = 1;
+    // It ends by itself: no message box waits for anyone.
+    ASSERT_TRUE(second.WaitForExit(kStartTimeoutMs, &exitCode));
+    EXPECT_EQ(exitCode, 0u);
+    EXPECT_TRUE(HasLine(LogLinesOf(second), "MainFrame.StartUp() : Result : 0"));
+    EXPECT_TRUE(WaitUntil(kStartTimeoutMs, [&] {
+      return CountLines(LogLinesOf(running.process), "CMainFrame::OnTrayRefresh") > refreshes;
+    }));
+    EXPECT_TRUE(WaitUntil(20000,
+                          [&] {
+                            return tqe2e::CaptureScreenPart(WindowRectOf(running.icon), shown,
+                                                            error) &&
+                                   Shows(shown, step.shows) && !Shows(shown, step.gone);
+                          }))
+        << "the tray does not show the selected icon " << Narrow(error);
+    EXPECT_TRUE(running.process.Running());
+    EXPECT_EQ(tqe2e::TrayIconWindows().size(), baseIcons_ + 1);
+  }
 
   tqe2e::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   ASSERT_EQ(table.records.size(), 1u);
   EXPECT_EQ(table.records[0].windows[2], ValueOf(running.frame));
   EXPECT_TRUE(EndInstance(running.process));
+  EXPECT_FALSE(tqe2e::ShellHasIcon(running.frame)) << "the icon went with the instance";
 }
 
 TEST_F(InstanceE2E, RemoveSwitchClosesTheRunningInstanceAndFreesItsRecord) {
@@ -102,7 +148,7 @@ TEST_F(InstanceE2E, RemoveSwitchClosesTheRunningInstanceAndFreesItsRecord) {
   ASSERT_TRUE(remover.WaitForExit(kStartTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);
   ASSERT_TRUE(running.process.WaitForExit(kEndTimeoutMs)) << "the running instance closes";
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 5000));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 
   tqe2e::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
@@ -120,26 +166,22 @@ TEST_F(InstanceE2E, KilledInstanceIsTakenOverSilently) {
   TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
   ASSERT_TRUE(killed.process.Kill());
-  // The dead instance's icon goes as the shell drops icons of windows that are gone, so that it
-  // does not stay for the tests after this one.
-  NOTIFYICONDATAW stale = {};
-  stale.cbSize = sizeof stale;
-  stale.hWnd = killed.frame;
-  Shell_NotifyIconW(NIM_DELETE, &stale);
-  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 
   RunningInstance next = StartRunning(arguments);
   ASSERT_NE(next.frame, nullptr);
+  // A message box of the start-up holds it before its result: running, it showed none.
   tqe2e::MessageBoxText box;
-  EXPECT_FALSE(tqe2e::WaitForMessageBox(next.process.Id(), 1000, box)) << Narrow(box.text);
-  EXPECT_TRUE(HasLine(LogLinesOf(next.process.Id()), "exit : CheckMapPrinter(0)[2]"));
+  EXPECT_FALSE(tqe2e::WaitForMessageBox(next.process.Id(), 0, box)) << Narrow(box.text);
+  // It took the record whose window had gone.
+  EXPECT_TRUE(HasLine(LogLinesOf(next.process), "exit : CheckMapPrinter(0)[2]"));
 
   tqe2e::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   ASSERT_EQ(table.records.size(), 1u);
   EXPECT_EQ(table.records[0].windows[2], ValueOf(next.frame));
   EXPECT_TRUE(EndInstance(next.process));
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 }
 
 }  // namespace

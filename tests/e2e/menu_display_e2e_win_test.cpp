@@ -63,9 +63,7 @@ class MenuDisplayE2E : public ::testing::Test {
                                 L"\" /O \"LPT1:\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"");
     window_ = tqe2e::FrameOf(process_.Id());
     ASSERT_NE(window_, nullptr);
-    POINT icon = {};
     std::wstring error;
-    ASSERT_TRUE(menue2e::TrayIconPoint(icon, error)) << Narrow(error);
 
     // The shell's right button on the icon, with the pointer resting where the menu opens.
     ASSERT_TRUE(tqe2e::MoveTo(kMenuX, kMenuY, error)) << Narrow(error);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "e2e_instance_win.h"
 #include "frame_fixture_win.h"
 #include "e2e_process_win.h"
+#include "e2e_wait.h"
 #include "e2e_window_win.h"
 #include "e2e_x11_win.h"
 #include "kit_records_win.h"
@@ -21,6 +24,7 @@
 #include "menu_e2e_support_win.h"
 #include "test_driver_win.h"
 #include "test_text.h"
+#include "tray_e2e_win.h"
 
 namespace {
 
@@ -54,6 +58,34 @@ void WaitForProgramEnd(const Record& record) {
   }
 }
 
+// While it is not set, the kit's utility functions wait: created at once, set when the test lets
+// them go or, whatever its outcome, when it ends. Under Wine, starting the Linux side's shell hands
+// back process handles that closing closes other handles of this process; the event is held
+// through several handles so that it outlives such a close, and is set by its name. The handles
+// are left to the end of the process: a value closed already may name another handle by now.
+class HoldEvent {
+ public:
+  HoldEvent() {
+    for (HANDLE& handle : handles_) {
+      handle = CreateEventW(nullptr, TRUE, FALSE, kHoldEvent);
+      held_ = held_ && handle != nullptr;
+    }
+  }
+  ~HoldEvent() { Release(); }
+  HoldEvent(const HoldEvent&) = delete;
+  HoldEvent& operator=(const HoldEvent&) = delete;
+  explicit operator bool() const { return held_; }
+  // Lets the held functions go; false when the event is gone.
+  bool Release() {
+    const tq::UniqueKernelHandle release(OpenEventW(EVENT_MODIFY_STATE, FALSE, kHoldEvent));
+    return release && SetEvent(release.Get()) != FALSE;
+  }
+
+ private:
+  HANDLE handles_[8] = {};
+  bool held_ = true;
+};
+
 // The menu's items as the test writes them down: the identifier, "-" for a separator.
 std::vector<std::string> Ids(const std::vector<tqe2e::MenuItem>& items) {
   std::vector<std::string> ids;
@@ -63,45 +95,51 @@ std::vector<std::string> Ids(const std::vector<tqe2e::MenuItem>& items) {
   return ids;
 }
 
-class MenuE2E : public ::testing::Test {
+// One running instance per test for the printer, with its icon in Wine's notification area; the
+// log, the icons and the instances as the tray program's end-to-end fixture keeps them.
+class MenuE2E : public traye2e::TrayE2E {
  protected:
   static void SetUpTestSuite() {
+    traye2e::TrayE2E::SetUpTestSuite();
     tqtest::InstallKitPrinters({kPrinter});
     ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
     // The launcher's window closes by itself; the tray program hands the variable on.
     SetEnvironmentVariableW(L"TQKIT_LAUNCHER_CLOSE_MS", L"300");
   }
-  static void TearDownTestSuite() { tqtest::RemoveKitPrinters({kPrinter}); }
+  static void TearDownTestSuite() {
+    tqtest::RemoveKitPrinters({kPrinter});
+    traye2e::TrayE2E::TearDownTestSuite();
+  }
 
   void SetUp() override {
-    ASSERT_FALSE(tqe2e::TrayIconExe().empty()) << "TQ_TRAYICON_EXE is not set";
+    traye2e::TrayE2E::SetUp();
     tqtest::ClearRecords();
-    process_ = tqe2e::StartTray(L"/P \"" + std::wstring(kPrinter) +
-                                L"\" /O \"LPT1:\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"");
-    window_ = tqe2e::FrameOf(process_.Id());
+    instance_ =
+        tqe2e::StartRunning(L"/P \"" + std::wstring(kPrinter) +
+                            L"\" /O \"LPT1:\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"");
+    window_ = instance_.frame;
     ASSERT_NE(window_, nullptr);
-    std::wstring error;
-    ASSERT_TRUE(menue2e::TrayIconPoint(icon_, error)) << Narrow(error);
+    ASSERT_NE(instance_.icon, nullptr) << "no icon of the instance in the tray";
   }
 
   // Every instance a test starts is closed by it, and ended when it does not close.
   void TearDown() override {
-    if (process_.Running()) {
-      PostMessageW(window_, WM_CLOSE, 0, 0);
-      if (!process_.WaitForExit(15000)) {
-        process_.Kill();
-      }
-    }
+    tqe2e::EndInstance(instance_.process);
+    traye2e::TrayE2E::TearDown();
   }
+
+  // Where a click on the instance's icon lands now: icons of others may have come or gone.
+  POINT Icon() const { return tqe2e::CentreOf(instance_.icon); }
 
   // A right click on the icon, and the popup menu it opens, read back.
   bool OpenMenu(HWND& popup, std::vector<tqe2e::MenuItem>& items) {
     std::wstring error;
-    if (!tqe2e::ClickAt(icon_.x, icon_.y, tqe2e::MouseButton::kRight, 1, error)) {
+    const POINT icon = Icon();
+    if (!tqe2e::ClickAt(icon.x, icon.y, tqe2e::MouseButton::kRight, 1, error)) {
       ADD_FAILURE() << Narrow(error);
       return false;
     }
-    popup = tqe2e::WaitForPopupMenu(process_.Id(), 10000);
+    popup = tqe2e::WaitForPopupMenu(instance_.process.Id(), tqe2e::kStartTimeoutMs);
     if (popup == nullptr) {
       ADD_FAILURE() << "no popup menu";
       return false;
@@ -143,9 +181,8 @@ class MenuE2E : public ::testing::Test {
         << Narrow(error);
   }
 
-  tqe2e::Process process_;
+  tqe2e::RunningInstance instance_;
   HWND window_ = nullptr;
-  POINT icon_ = {};
   std::vector<int> rows_;
 };
 
@@ -208,14 +245,14 @@ TEST_F(MenuE2E, RightClickShowsTheDriversMenuWithTheShield) {
   }
   RECT rect = {};
   ASSERT_TRUE(GetWindowRect(popup, &rect));
-  menue2e::Pixels screen;
-  ASSERT_TRUE(menue2e::ScreenPart(png, rect, screen, error)) << Narrow(error);
+  tqe2e::Pixels screen;
+  ASSERT_TRUE(tqe2e::ReadScreenshotPart(png, rect, screen, error)) << Narrow(error);
   DeleteFileW(png.c_str());
   tqe2e::ClosePopupMenu(popup);
 
   const std::wstring bitmaps = tqtest::InstalledDriverDirectory(kDriver) + L"\\TQBMP.DLL";
-  menue2e::Pixels update;
-  menue2e::Pixels nozzle;
+  tqe2e::Pixels update;
+  tqe2e::Pixels nozzle;
   ASSERT_TRUE(menue2e::BitmapPixels(bitmaps, 923, update));
   ASSERT_TRUE(menue2e::BitmapPixels(bitmaps, 924, nozzle));
   // Where the picture shows outside the shield's corner; how many pixels differ under it there.
@@ -223,7 +260,7 @@ TEST_F(MenuE2E, RightClickShowsTheDriversMenuWithTheShield) {
     int places = 0;
     int differing = 0;
   };
-  const auto find = [&screen](const menue2e::Pixels& picture) {
+  const auto find = [&screen](const tqe2e::Pixels& picture) {
     Found found;
     for (int top = 0; top + picture.height <= screen.height; ++top) {
       for (int left = 0; left + picture.width <= screen.width; ++left) {
@@ -283,7 +320,7 @@ TEST_F(MenuE2E, KeyboardAloneReachesTheEntries) {
     ASSERT_TRUE(tqe2e::MoveTo(240, 160, error)) << Narrow(error);
     PostMessageW(window_, WM_USER + 100, 0, WM_RBUTTONDOWN);
     PostMessageW(window_, WM_USER + 100, 0, WM_RBUTTONUP);
-    const HWND popup = tqe2e::WaitForPopupMenu(process_.Id(), 10000);
+    const HWND popup = tqe2e::WaitForPopupMenu(instance_.process.Id(), 10000);
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(tqe2e::PressKeys(c.keys, error)) << Narrow(error);
     const std::vector<Record> records = tqtest::WaitForRecords(c.record, 1);
@@ -292,7 +329,7 @@ TEST_F(MenuE2E, KeyboardAloneReachesTheEntries) {
       EXPECT_EQ(tqtest::RecordedFileBytes(records[0]), tqtest::Utf16FileBytes(c.file));
       WaitForProgramEnd(records[0]);
     }
-    EXPECT_TRUE(tqe2e::WaitForPopupMenu(process_.Id(), 0) == nullptr) << "the menu closed";
+    EXPECT_TRUE(tqe2e::WaitForPopupMenu(instance_.process.Id(), 0) == nullptr) << "the menu closed";
   }
 }
 
@@ -301,8 +338,8 @@ TEST_F(MenuE2E, KeyboardAloneReachesTheEntries) {
 TEST_F(MenuE2E, DoubleClickAndTheFirstItemsStartTheLauncher) {
   const std::wstring status = L"/P19 \"TQ E2E Menu Printer\"\n/O5 \"LPT1:\"\n/M7 \"KX-1000\"\n";
   std::wstring error;
-  ASSERT_TRUE(tqe2e::ClickAt(icon_.x, icon_.y, tqe2e::MouseButton::kLeft, 2, error))
-      << Narrow(error);
+  const POINT icon = Icon();
+  ASSERT_TRUE(tqe2e::ClickAt(icon.x, icon.y, tqe2e::MouseButton::kLeft, 2, error)) << Narrow(error);
   std::vector<Record> launches = tqtest::WaitForRecords(L"TQLAUNCH.EXE", 1);
   ASSERT_EQ(launches.size(), 1u);
   EXPECT_EQ(tqtest::RecordedFileBytes(launches[0]), tqtest::Utf16FileBytes(status));
@@ -348,41 +385,51 @@ TEST_F(MenuE2E, EachEntryKindIsCarriedOut) {
   ClickItem(kNozzleCheck);
   const std::vector<Record> nozzle = tqtest::WaitForRecords(L"UtPrintNozzleTestPatternW", 1);
   ASSERT_EQ(nozzle.size(), 1u);
-  EXPECT_EQ(nozzle[0][1], std::to_wstring(process_.Id()));
+  EXPECT_EQ(nozzle[0][1], std::to_wstring(instance_.process.Id()));
   EXPECT_EQ(nozzle[0][3], kPrinter);
 }
 
 // While a utility call is held, a second utility click does nothing, and closing the instance
 // waits until the call has returned.
 TEST_F(MenuE2E, HeldUtilityCallRefusesASecondAndDelaysTheEnd) {
-  // Under Wine, starting the Linux side's shell hands back process handles that closing closes
-  // other handles of this process; the event is held through several handles so that it outlives
-  // such a close, and is set by its name.
-  std::vector<HANDLE> hold(8, nullptr);
-  for (HANDLE& handle : hold) {
-    handle = CreateEventW(nullptr, TRUE, FALSE, kHoldEvent);
-    ASSERT_NE(handle, nullptr);
-  }
+  tqe2e::Process& process = instance_.process;
+  HoldEvent hold;
+  ASSERT_TRUE(hold);
   ClickItem(kNozzleCheck);
+  const auto clicked = std::chrono::steady_clock::now();
   ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u) << AllRecords();
+  // From the click to the held call: what a second call would take to show.
+  const long long callMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - clicked)
+                               .count();
 
   ClickItem(kHeadCleaning);
-  Sleep(1500);
+  // The click reached the utility call, which refuses it while the first one runs.
+  ASSERT_TRUE(tqe2e::WaitUntil(tqe2e::kStartTimeoutMs, [&] {
+    return tqe2e::CountLines(tqe2e::LogLinesOf(process), "CUtyCall::StartUtyCall") == 2;
+  })) << "the second click did not reach the utility call";
+  EXPECT_TRUE(tqe2e::NeverWithin(
+      static_cast<unsigned long>(std::max(5000LL, 3 * callMs)), "a second utility call", [&] {
+        return tqtest::RecordsOf(L"UtilityHeld").size() > 1 ||
+               tqe2e::CountLines(tqe2e::LogLinesOf(process), "CUtyCall::UtyCallMain") > 1;
+      }));
   EXPECT_TRUE(tqtest::RecordsOf(L"UtCleanHeadW").empty());
 
   PostMessageW(window_, WM_CLOSE, 0, 0);
-  EXPECT_FALSE(process_.WaitForExit(2000)) << "the instance ended during the call";
+  // The close reached the frame, which now waits for the call before it releases anything; without
+  // the wait the release would follow at once.
+  ASSERT_TRUE(tqe2e::WaitForLogLine(process, "CUtyCall::CheckUtyCall", tqe2e::kStartTimeoutMs));
+  EXPECT_TRUE(tqe2e::NeverWithin(5000, "the release while the utility call is held", [&] {
+    return !process.Running() ||
+           tqe2e::HasLine(tqe2e::LogLinesOf(process), "CMainFrame::DestroyWindow");
+  }));
   EXPECT_TRUE(tqtest::RecordsOf(L"UtilityReleased").empty());
-  const tq::UniqueKernelHandle release(OpenEventW(EVENT_MODIFY_STATE, FALSE, kHoldEvent));
-  ASSERT_TRUE(release) << "the hold event is gone";
-  SetEvent(release.Get());
+  ASSERT_TRUE(hold.Release()) << "the hold event is gone";
   DWORD exitCode = 1;
-  EXPECT_TRUE(process_.WaitForExit(15000, &exitCode));
+  EXPECT_TRUE(process.WaitForExit(tqe2e::kEndTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);
   EXPECT_EQ(tqtest::RecordsOf(L"UtilityReleased").size(), 1u);
   EXPECT_TRUE(tqtest::RecordsOf(L"UtCleanHeadW").empty());
-  // The handles are left to the end of the process: a value closed already may name another
-  // handle by now.
 }
 
 }  // namespace

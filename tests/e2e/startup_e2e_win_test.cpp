@@ -22,8 +22,8 @@ using tqe2e::TrayIconExe;
 
 struct Started {
   bool ended = false;
-  DWORD processId = 0;
   DWORD exitCode = 0;
+  std::vector<std::string> lines;  // of the log, its own
 };
 
 // Starts trayicon.exe with the arguments and waits for it to end (a minute at most, so that a
@@ -34,9 +34,9 @@ Started RunTrayIcon(const std::wstring& arguments) {
   if (!process) {
     return started;
   }
-  started.processId = process.Id();
   // One that does not end is ended with its owner.
   started.ended = process.WaitForExit(60000, &started.exitCode);
+  started.lines = tqe2e::LogLinesOf(process);
   return started;
 }
 
@@ -69,7 +69,7 @@ TEST_F(StartupE2E, MarkersCarryTheProcessId) {
   const Started run = RunTrayIcon(L"/R");
   ASSERT_TRUE(run.ended);
   EXPECT_EQ(run.exitCode, 0u);
-  const std::vector<std::string> lines = tqe2e::LogLinesOf(run.processId);
+  const std::vector<std::string>& lines = run.lines;
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(lines.front(), "***** LOG START ******");
   EXPECT_EQ(lines[1], "CTrayIconApp::InitInstance");
@@ -100,7 +100,7 @@ TEST_F(StartupE2E, CommandFileIsReadAndDeleted) {
 
   // The identity came from the file, the driver's add-on loaded; the spooler knows no such
   // printer, so the start-up ends.
-  const std::vector<std::string> lines = tqe2e::LogLinesOf(run.processId);
+  const std::vector<std::string>& lines = run.lines;
   EXPECT_TRUE(tqe2e::HasLine(lines, "cmdInfo.m_szPrinterName : TQ E2E Unknown Printer"));
   EXPECT_TRUE(tqe2e::HasLine(lines, "cmdInfo.m_szPortName : FILE:"));
   EXPECT_TRUE(tqe2e::HasLine(lines, "cmdInfo.m_szModelID : KX-1000"));
@@ -118,7 +118,7 @@ TEST_F(StartupE2E, DriverWithoutLoadableAddOnEndsTheStartUp) {
         RunTrayIcon(std::wstring(L"/P \"TQ E2E Printer\" /O \"FILE:\" /M \"KX-1000\" ") + driver);
     ASSERT_TRUE(run.ended);
     EXPECT_EQ(run.exitCode, 0u);
-    const std::vector<std::string> lines = tqe2e::LogLinesOf(run.processId);
+    const std::vector<std::string>& lines = run.lines;
     EXPECT_TRUE(tqe2e::HasLine(lines, "CAddOn::LoadAddOn"));
     EXPECT_FALSE(tqe2e::HasLine(lines, "cmdInfo.m_szPrinterName : TQ E2E Printer"));
     ASSERT_FALSE(lines.empty());

@@ -17,32 +17,28 @@ namespace {
 
 using TrayClickE2E = TrayE2E;
 
-// A running instance for PRINTER and its icon in the tray.
-struct RunningIcon {
-  tqe2e::Process process;
-  HWND frame = nullptr;
-  HWND icon = nullptr;
-};
-
-RunningIcon StartWithIcon(const KitPrinter& printer, std::size_t iconsBefore) {
-  RunningIcon running;
-  RunningInstance started = StartRunning(L"/P " + Quoted(printer.Name()));
-  running.process = std::move(started.process);
-  running.frame = started.frame;
-  EXPECT_NE(running.frame, nullptr);
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(iconsBefore + 1, 10000));
-  const std::vector<HWND> icons = tqe2e::TrayIconWindows();
-  // The newest icon is the rightmost.
-  running.icon = icons.empty() ? nullptr : icons.back();
-  return running;
+// The presence checks that the icon's clicks ran: "CMainFrame::ChkDelPrn : start" lines that no
+// timer tick and no release wrote (those come directly after the tick's or the release's line).
+std::size_t ClickChecks(const std::vector<std::string>& lines) {
+  std::size_t checks = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string& before = lines[i - 1];
+    checks += lines[i] == "CMainFrame::ChkDelPrn : start" &&
+                      before != "CMainFrame::OnTimer : Printer check" &&
+                      before != "IsPrinterMasked" && before != "CMainFrame::DestroyWindow"
+                  ? 1
+                  : 0;
+  }
+  return checks;
 }
 
 TEST_F(TrayClickE2E, RightClickShowsTheMenuAndDoubleClickOpensTheStatusWindow) {
   KitPrinter printer(L"TQ E2E Clicked");
-  RunningIcon running = StartWithIcon(printer, baseIcons_);
+  RunningInstance running = StartRunning(L"/P " + Quoted(printer.Name()));
   ASSERT_NE(running.icon, nullptr);
   const POINT centre = tqe2e::CentreOf(running.icon);
   std::wstring error;
+  const std::size_t checksBefore = ClickChecks(LogLinesOf(running.process));
 
   ASSERT_TRUE(tqe2e::ClickAt(centre.x, centre.y, tqe2e::MouseButton::kRight, 1, error))
       << Narrow(error);
@@ -57,18 +53,19 @@ TEST_F(TrayClickE2E, RightClickShowsTheMenuAndDoubleClickOpensTheStatusWindow) {
   EXPECT_EQ(items[1].id, 901u);
   EXPECT_EQ(items[1].text, L"Monitoring Preferences...");
   EXPECT_TRUE(tqe2e::ClosePopupMenu(popup));
-  EXPECT_TRUE(HasLine(LogLinesOf(running.process.Id()), "CMainFrame::ChkDelPrn : start"));
+  // The click asked the spooler for the printer before it showed the menu.
+  EXPECT_EQ(ClickChecks(LogLinesOf(running.process)), checksBefore + 1);
 
   ASSERT_TRUE(tqe2e::ClickAt(centre.x, centre.y, tqe2e::MouseButton::kLeft, 2, error))
       << Narrow(error);
-  EXPECT_TRUE(WaitForLogLine(running.process.Id(), "CMainFrame::OnStatusWindow", 10000));
+  EXPECT_TRUE(WaitForLogLine(running.process, "CMainFrame::OnStatusWindow", kStartTimeoutMs));
   EXPECT_TRUE(running.process.Running());
   EXPECT_TRUE(EndInstance(running.process));
 }
 
 TEST_F(TrayClickE2E, RightClickWithCtrlShiftSpaceCloses) {
   KitPrinter printer(L"TQ E2E Keys");
-  RunningIcon running = StartWithIcon(printer, baseIcons_);
+  RunningInstance running = StartRunning(L"/P " + Quoted(printer.Name()));
   ASSERT_NE(running.icon, nullptr);
   const POINT centre = tqe2e::CentreOf(running.icon);
   // The keys go up again in the same command, whatever the click did.
@@ -83,8 +80,8 @@ TEST_F(TrayClickE2E, RightClickWithCtrlShiftSpaceCloses) {
   DWORD exitCode = 1;
   ASSERT_TRUE(running.process.WaitForExit(kEndTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);
-  EXPECT_TRUE(HasLine(LogLinesOf(running.process.Id()), "WM_CLOSE"));
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 5000));
+  EXPECT_TRUE(HasLine(LogLinesOf(running.process), "WM_CLOSE"));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
   // The printer is still there: nothing of its autostart or settings was removed.
   EXPECT_FALSE(TargetKeyOf(printer.Name()).empty());
 }
@@ -93,7 +90,8 @@ TEST_F(TrayClickE2E, RightClickWithCtrlShiftSpaceCloses) {
 // top-level window so with the registered message "TaskbarCreated".
 TEST_F(TrayClickE2E, IconComesBackWhenTheNotificationAreaIsMadeAnew) {
   KitPrinter printer(L"TQ E2E Shell");
-  RunningIcon running = StartWithIcon(printer, baseIcons_);
+  RunningInstance running = StartRunning(L"/P " + Quoted(printer.Name()));
+  ASSERT_NE(running.frame, nullptr);
   ASSERT_TRUE(tqe2e::ShellHasIcon(running.frame));
 
   NOTIFYICONDATAW forget = {};
@@ -101,17 +99,17 @@ TEST_F(TrayClickE2E, IconComesBackWhenTheNotificationAreaIsMadeAnew) {
   forget.hWnd = running.frame;
   forget.uID = 0;
   ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &forget));
-  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
   EXPECT_FALSE(tqe2e::ShellHasIcon(running.frame));
 
   const UINT taskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
   ASSERT_NE(taskbarCreated, 0u);
   ASSERT_TRUE(PostMessageW(HWND_BROADCAST, taskbarCreated, 0, 0));
-  EXPECT_TRUE(WaitForLogLine(running.process.Id(), "CMainFrame::OnTaskbarCreated", 10000));
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, 10000));
+  EXPECT_TRUE(WaitForLogLine(running.process, "CMainFrame::OnTaskbarCreated", kStartTimeoutMs));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, kStartTimeoutMs));
   EXPECT_TRUE(tqe2e::ShellHasIcon(running.frame));
   EXPECT_TRUE(EndInstance(running.process));
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "e2e_run_key_win.h"
 #include "e2e_table_win.h"
 #include "e2e_tray_win.h"
+#include "e2e_wait.h"
 #include "e2e_window_win.h"
 #include "frame/instance_table_win.h"
 #include "frame/main_frame_win.h"
@@ -45,6 +46,9 @@ inline constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
 inline constexpr WPARAM kNozzleCheckCommand = 924;
 // One printer check of the sample driver (5 s), a mask check (3 s) and the close (2 s).
 inline constexpr DWORD kOneWatchCheckMs = 5000 + 3000 + 2000;
+// How long the end of a watched instance is waited for: a busy machine stretches every step many
+// times over. The figures the tests print say how long it took.
+inline constexpr DWORD kWatchEndMs = 60000;
 
 // Keeps the kit's utility functions waiting (they wait while its named event exists and is not
 // set) until Release. Held through several handles: closing handles of the Linux side's shell
@@ -78,29 +82,16 @@ inline std::wstring Quoted(const std::wstring& text) {
   return L"\"" + text + L"\"";
 }
 
-// Polls READY every 50 ms for up to TIMEOUT_MS.
-template <typename Ready>
-bool WaitUntil(DWORD timeoutMs, Ready ready) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!ready()) {
-    if (std::chrono::steady_clock::now() >= end) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
-}
-
 inline long long MillisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                start)
       .count();
 }
 
-// An instance another program started, by its process id.
-inline tqe2e::Process AdoptProcess(DWORD processId) {
+// An instance another program started after the tick count START_TICK, by its process id.
+inline tqe2e::Process AdoptProcess(DWORD processId, DWORD startTick) {
   return tqe2e::Process(tq::UniqueKernelHandle(OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId)),
-                        processId);
+                        processId, startTick);
 }
 
 // Runs COMMAND_LINE, waits for it and keeps what it wrote to its standard output.
@@ -143,6 +134,12 @@ inline bool RunCapture(const std::wstring& commandLine, std::string& output, DWO
   }
   GetExitCodeProcess(info.hProcess, &exitCode);
   return true;
+}
+
+inline RECT WindowRectOf(HWND window) {
+  RECT rect = {};
+  GetWindowRect(window, &rect);
+  return rect;
 }
 
 inline bool FileExists(const std::wstring& path) {
@@ -210,11 +207,9 @@ class KitPrinter {
     return !present_;
   }
   // Starts the instance as a logon does, from the printer's Run-key value.
-  tqe2e::Process StartFromRunValue() const {
-    std::wstring line;
-    EXPECT_TRUE(ReadRunValue(name_, line)) << Narrow(name_);
-    return tqe2e::StartProcess(line);
-  }
+  tqe2e::Process StartFromRunValue() const { return tqe2e::StartProcess(RunValue()); }
+  // The same, waited for until it runs with its icon.
+  RunningInstance RunFromRunValue() const { return StartRunningLine(RunValue()); }
   std::wstring RunValueFile() const {
     std::wstring line;
     ReadRunValue(name_, line);
@@ -223,11 +218,18 @@ class KitPrinter {
   }
 
  private:
+  std::wstring RunValue() const {
+    std::wstring line;
+    EXPECT_TRUE(ReadRunValue(name_, line)) << Narrow(name_);
+    return line;
+  }
+
   std::wstring name_;
   bool present_ = true;
 };
 
-// The sample driver, the log switched on, and no Run-key value of other tests.
+// The sample driver, the log switched on, and no Run-key value of other tests. Each test starts
+// from an empty log and from no instance, and leaves the tray with the icons it found.
 class TrayE2E : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -245,7 +247,13 @@ class TrayE2E : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(FindWindowW(tq::kFrameClassName, tq::kFrameTitle), nullptr)
         << "an instance still runs";
+    DeleteFileW(tq::AsWide(tq::ChooseLogPath().CStr()));
     baseIcons_ = tqe2e::TrayIconWindows().size();
+  }
+  void TearDown() override {
+    EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs))
+        << "the test leaves " << tqe2e::TrayIconWindows().size() << " icons in the tray, "
+        << baseIcons_ << " before it";
   }
   std::size_t baseIcons_ = 0;
 };

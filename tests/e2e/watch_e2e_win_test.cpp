@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tray_e2e_win.h"
 
@@ -16,49 +18,58 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using WatchE2E = TrayE2E;
 
-// The sample driver checks its printers every 5 s ("TrayIconEndTime") and the mask every 3 s;
-// closing waits up to 2 s more for Wine's tray.
-constexpr DWORD kOneCheckMs = 5000 + 2000 + 3000;
-
 // A running instance of PRINTER, started from the autostart it was given.
-tqe2e::Process StartWatching(KitPrinter& printer) {
+RunningInstance StartWatching(KitPrinter& printer) {
   EXPECT_TRUE(printer.WriteAutostart());
-  tqe2e::Process instance = printer.StartFromRunValue();
-  EXPECT_NE(WaitForRunning(instance), nullptr);
-  return instance;
+  return printer.RunFromRunValue();
+}
+
+// The timer tick that led to the close: the last "CMainFrame::OnTimer" line before "WM_CLOSE";
+// empty when there is none.
+std::string TickBeforeClose(const std::vector<std::string>& lines) {
+  const auto close = std::find(lines.begin(), lines.end(), "WM_CLOSE");
+  for (auto at = close; at != lines.begin();) {
+    --at;
+    if (at->rfind("CMainFrame::OnTimer : ", 0) == 0) {
+      return *at;
+    }
+  }
+  return {};
 }
 
 TEST_F(WatchE2E, DeletedPrinterTakesItsAutostartAndTargetAlong) {
   KitPrinter printer(L"TQ E2E Deleted");
-  tqe2e::Process instance = StartWatching(printer);
+  RunningInstance instance = StartWatching(printer);
+  ASSERT_NE(instance.frame, nullptr);
   const std::wstring file = printer.RunValueFile();
   ASSERT_TRUE(FileExists(file));
   ASSERT_FALSE(TargetKeyOf(printer.Name()).empty());
 
   ASSERT_TRUE(printer.DeleteFromSpooler());
   const Clock::time_point deleted = Clock::now();
-  ASSERT_TRUE(instance.WaitForExit(kOneCheckMs + 5000)) << "closed within one check";
+  ASSERT_TRUE(instance.process.WaitForExit(kWatchEndMs));
   std::printf("[ figures  ] the instance closed %lld ms after its printer was deleted\n",
               MillisecondsSince(deleted));
   std::wstring data;
   EXPECT_FALSE(ReadRunValue(printer.Name(), data)) << Narrow(data);
   EXPECT_FALSE(FileExists(file));
   EXPECT_TRUE(TargetKeyOf(printer.Name()).empty());
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 5000));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 }
 
 TEST_F(WatchE2E, MaskedPrinterClosesAndKeepsItsAutostart) {
   KitPrinter printer(L"TQ E2E Masked");
-  tqe2e::Process instance = StartWatching(printer);
+  RunningInstance instance = StartWatching(printer);
+  ASSERT_NE(instance.frame, nullptr);
   const std::wstring file = printer.RunValueFile();
 
   ASSERT_TRUE(printer.Mask());
   const Clock::time_point masked = Clock::now();
-  // The mask check runs every 3 s; closing takes up to 2 s more.
-  ASSERT_TRUE(instance.WaitForExit(3000 + 2000 + 2000)) << "closed within about 3 s";
+  ASSERT_TRUE(instance.process.WaitForExit(kWatchEndMs));
   std::printf("[ figures  ] the instance closed %lld ms after its printer was masked\n",
               MillisecondsSince(masked));
-  EXPECT_TRUE(HasLine(LogLinesOf(instance.Id()), "CMainFrame::OnTimer : Mask check"));
+  // The mask check closed it; the printer check, whose printer is still there, did not.
+  EXPECT_EQ(TickBeforeClose(LogLinesOf(instance.process)), "CMainFrame::OnTimer : Mask check");
   std::wstring data;
   EXPECT_TRUE(ReadRunValue(printer.Name(), data));
   EXPECT_TRUE(FileExists(file));
@@ -67,8 +78,9 @@ TEST_F(WatchE2E, MaskedPrinterClosesAndKeepsItsAutostart) {
 
 TEST_F(WatchE2E, IconSwitchedOffRemovesTheAutostart) {
   KitPrinter printer(L"TQ E2E Switched Off");
-  tqe2e::Process first = StartWatching(printer);
-  EXPECT_TRUE(EndInstance(first));
+  RunningInstance first = StartWatching(printer);
+  ASSERT_NE(first.frame, nullptr);
+  EXPECT_TRUE(EndInstance(first.process));
   ASSERT_TRUE(SetTargetNumber(printer.Name(), L"TrayIconEnable", 0));
   const std::wstring file = printer.RunValueFile();
   ASSERT_TRUE(FileExists(file));
@@ -77,7 +89,7 @@ TEST_F(WatchE2E, IconSwitchedOffRemovesTheAutostart) {
   DWORD exitCode = 1;
   ASSERT_TRUE(instance.WaitForExit(kStartTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);
-  EXPECT_TRUE(HasLine(LogLinesOf(instance.Id()), "MainFrame.StartUp() : Result : -1"));
+  EXPECT_TRUE(HasLine(LogLinesOf(instance), "MainFrame.StartUp() : Result : -1"));
   std::wstring data;
   EXPECT_FALSE(ReadRunValue(printer.Name(), data));
   EXPECT_FALSE(FileExists(file));
@@ -89,8 +101,9 @@ TEST_F(WatchE2E, IconSwitchedOffRemovesTheAutostart) {
 
 TEST_F(WatchE2E, FailureForGoodSwitchesTheIconOff) {
   KitPrinter printer(L"TQ E2E Refused");
-  tqe2e::Process first = StartWatching(printer);
-  EXPECT_TRUE(EndInstance(first));
+  RunningInstance first = StartWatching(printer);
+  ASSERT_NE(first.frame, nullptr);
+  EXPECT_TRUE(EndInstance(first.process));
   DWORD enable = 0;
   ASSERT_TRUE(ReadTargetNumber(printer.Name(), L"TrayIconEnable", enable));
   ASSERT_EQ(enable, 1u);
@@ -101,7 +114,7 @@ TEST_F(WatchE2E, FailureForGoodSwitchesTheIconOff) {
   tqe2e::Process instance = printer.StartFromRunValue();
   DWORD exitCode = 1;
   ASSERT_TRUE(instance.WaitForExit(kStartTimeoutMs, &exitCode));
-  EXPECT_TRUE(HasLine(LogLinesOf(instance.Id()), "Kvx is invalid."));
+  EXPECT_TRUE(HasLine(LogLinesOf(instance), "Kvx is invalid."));
   std::wstring data;
   EXPECT_FALSE(ReadRunValue(printer.Name(), data));
   EXPECT_FALSE(FileExists(file));

@@ -18,6 +18,7 @@
 namespace reliability {
 namespace {
 
+using traye2e::CountLines;
 using traye2e::EndInstance;
 using traye2e::FileExists;
 using traye2e::FrameOf;
@@ -64,14 +65,6 @@ std::string CutInside(const std::string& bytes, const std::string& marker, std::
   const std::size_t at = bytes.find(wide);
   EXPECT_NE(at, std::string::npos) << marker;
   return bytes.substr(0, at == std::string::npos ? 0 : at + 2 * chars + 1);
-}
-
-std::size_t CountLines(const std::vector<std::string>& lines, const std::string& wanted) {
-  std::size_t count = 0;
-  for (const std::string& line : lines) {
-    count += line == wanted ? 1 : 0;
-  }
-  return count;
 }
 
 // A case of damaged bytes and the outcome it must have.
@@ -128,7 +121,7 @@ class BrokenDriverE2E : public traye2e::TrayE2E {
     const Observed seen = Start(L"/P " + Quoted(printer_.Name()));
     ASSERT_EQ(seen.outcome, Outcome::kRunning) << NameOf(seen.outcome) << " " << seen.detail;
     ASSERT_TRUE(EndInstance(instance_));
-    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, tqe2e::kStartTimeoutMs));
   }
 
   // Runs each case through WRITE and START, checks its outcome and prints the figure.
@@ -152,7 +145,7 @@ class BrokenDriverE2E : public traye2e::TrayE2E {
         EXPECT_EQ(seen.startUpResult, -1);
       }
       EndInstance(instance_);
-      EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+      EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, tqe2e::kStartTimeoutMs));
       // A start-up that failed for good switched the icon off; the next case wants it on.
       SetTargetNumber(printer_.Name(), L"TrayIconEnable", 1);
     }
@@ -232,7 +225,7 @@ TEST_F(BrokenDriverE2E, MissingBitmapModuleStillShowsTheIconAndMenu) {
   ASSERT_EQ(seen.outcome, Outcome::kRunning) << NameOf(seen.outcome) << " " << seen.detail;
   const HWND frame = FrameOf(instance_.Id());
   ASSERT_NE(frame, nullptr);
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, 10000));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, tqe2e::kStartTimeoutMs));
   std::printf("[figure] bitmap module missing: icon shown %lld ms after the start\n",
               MillisecondsSince(started));
   std::fflush(stdout);
@@ -268,9 +261,8 @@ TEST_F(BrokenDriverE2E, MissingUtilityModuleMakesItsEntriesDoNothing) {
   for (std::size_t call = 1; call <= 2; ++call) {
     SCOPED_TRACE(call);
     ASSERT_TRUE(PostMessageW(frame, WM_COMMAND, kNozzleCheck, 0));
-    EXPECT_TRUE(WaitUntil(20000, [&] {
-      return CountLines(LogLinesOf(instance_.Id()), "CUtyCall::UtyCallMain") >= call;
-    }));
+    EXPECT_TRUE(WaitUntil(
+        20000, [&] { return CountLines(LogLinesOf(instance_), "CUtyCall::UtyCallMain") >= call; }));
     // The worker gives the semaphore back after its failed load.
     const tq::UniqueKernelHandle semaphore(
         OpenSemaphoreW(SYNCHRONIZE | SEMAPHORE_MODIFY_STATE, FALSE, printer_.Name().c_str()));
@@ -304,7 +296,7 @@ TEST_F(BrokenDriverE2E, MissingAddOnEndsTheStartUpBeforeAnyWindow) {
               MillisecondsSince(started));
   std::fflush(stdout);
   ASSERT_EQ(seen.outcome, Outcome::kEndedBeforeFrame) << seen.detail;
-  const std::vector<std::string> lines = LogLinesOf(instance_.Id());
+  const std::vector<std::string> lines = LogLinesOf(instance_);
   EXPECT_TRUE(HasLine(lines, "CAddOn::LoadAddOn"));
   EXPECT_FALSE(HasLine(lines, "cmdInfo.m_szPrinterName : " + Narrow(printer_.Name())));
   std::wstring runValue;

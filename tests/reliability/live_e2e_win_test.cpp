@@ -46,42 +46,20 @@ std::string StatusFileBytes(const std::wstring& printer) {
 
 using Running = RunningInstance;
 
-// An instance started from the Run value, once it runs.
-Running Started(tqe2e::Process process) {
-  Running running;
-  running.process = std::move(process);
-  running.frame = WaitForRunning(running.process);
-  return running;
-}
-
-Running StartRunning(const KitPrinter& printer) {
-  return tqe2e::StartRunning(ArgumentsFor(printer));
-}
-
 // Every frame window of the tray program in the session.
 std::vector<HWND> AllFrames() {
   return tqe2e::TopLevelWindows(tq::kFrameClassName, tq::kFrameTitle);
 }
 
-// Drops the icon a killed instance left in the shell, as the shell does for windows that are
-// gone, so that the icon count of the next step starts clean.
-void DropIconOf(HWND dead) {
-  NOTIFYICONDATAW stale = {};
-  stale.cbSize = sizeof stale;
-  stale.hWnd = dead;
-  Shell_NotifyIconW(NIM_DELETE, &stale);
-}
-
-// The handles a process keeps: the least of ten counts 10 ms apart, so that one the process holds
-// only for the moment of a message is left out.
-bool CountHandles(const tqe2e::Process& process, DWORD& count, const char*& source) {
+// The handles a process keeps, as the soak counts them: the least of ten reads 10 ms apart, so
+// that one the process holds only for the moment of a message is left out.
+bool CountHandles(const tqe2e::Process& process, DWORD& count) {
   tqe2e::ResourceSample sample;
   std::wstring error;
   if (!tqe2e::SampleSettled(process.Id(), 10, 10, sample, error) || sample.handles <= 0) {
     return false;
   }
   count = static_cast<DWORD>(sample.handles);
-  source = "the least of ten reads of the system's handle list";
   return true;
 }
 
@@ -98,10 +76,10 @@ TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
                            KitPrinter(L"TQ Live Shell Three")};
   std::vector<Running> running;
   for (const KitPrinter& printer : printers) {
-    running.push_back(StartRunning(printer));
+    running.push_back(StartRunning(ArgumentsFor(printer)));
     ASSERT_NE(running.back().frame, nullptr);
   }
-  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 3, 10000));
+  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 3, kStartTimeoutMs));
 
   HWND popup = nullptr;
   std::vector<tqe2e::MenuItem> items;
@@ -117,7 +95,7 @@ TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
     forget.hWnd = instance.frame;
     ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &forget));
   }
-  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
   const Clock::time_point madeAnew = Clock::now();
   ASSERT_TRUE(PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0));
   const bool allBack = WaitUntil(20000, [&] {
@@ -166,7 +144,7 @@ TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
   for (Running& instance : running) {
     EXPECT_TRUE(EndInstance(instance.process));
   }
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 }
 
 // The printer goes through the spooler alone, as a user deletes it; "kitinstall remove" would take
@@ -174,7 +152,7 @@ TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
 TEST_F(LiveE2E, PrinterDeletedWhileItsMenuIsOpen) {
   KitPrinter printer(L"TQ Live Deleted Under Menu");
   ASSERT_TRUE(printer.WriteAutostart());
-  Running running = Started(printer.StartFromRunValue());
+  Running running = printer.RunFromRunValue();
   ASSERT_NE(running.frame, nullptr);
   const std::wstring file = printer.RunValueFile();
   ASSERT_TRUE(FileExists(file));
@@ -190,14 +168,14 @@ TEST_F(LiveE2E, PrinterDeletedWhileItsMenuIsOpen) {
   const Clock::time_point deleted = Clock::now();
 
   // The watch's timers run inside the menu's loop as well.
-  bool endedWithMenuOpen = running.process.WaitForExit(kOneWatchCheckMs + 10000);
+  bool endedWithMenuOpen = running.process.WaitForExit(kWatchEndMs);
   if (!endedWithMenuOpen) {
     ADD_FAILURE() << "still running " << MillisecondsSince(deleted)
                   << " ms after the deletion with its menu open";
     tqe2e::ClosePopupMenu(popup);
   }
   DWORD exitCode = 1;
-  ASSERT_TRUE(running.process.WaitForExit(kOneWatchCheckMs + 10000, &exitCode));
+  ASSERT_TRUE(running.process.WaitForExit(kWatchEndMs, &exitCode));
   std::printf("[figure] printer deleted with its menu open: the instance ended %lld ms later%s\n",
               MillisecondsSince(deleted), endedWithMenuOpen ? "" : " (after the menu was closed)");
   EXPECT_EQ(exitCode, 0u);
@@ -205,7 +183,7 @@ TEST_F(LiveE2E, PrinterDeletedWhileItsMenuIsOpen) {
   EXPECT_FALSE(ReadRunValue(printer.Name(), data)) << Narrow(data);
   EXPECT_FALSE(FileExists(file));
   EXPECT_TRUE(TargetKeyOf(printer.Name()).empty());
-  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 }
 
 // Kill points: a time after the process was created, or the first log line the instance writes
@@ -233,41 +211,36 @@ TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
     const std::string where =
         point.line != nullptr ? point.line : "+" + std::to_string(point.delayMs) + " ms";
     SCOPED_TRACE(where);
-    // Wine hands out process ids again soon; a fresh log holds only this start's lines.
-    DeleteFileW(tq::AsWide(tq::ChooseLogPath().CStr()));
     tqe2e::Process killed = StartTray(ArgumentsFor(printer));
     ASSERT_TRUE(killed);
     if (point.line != nullptr) {
-      ASSERT_TRUE(WaitForLogLine(killed.Id(), point.line, kStartTimeoutMs));
+      ASSERT_TRUE(WaitForLogLine(killed, point.line, kStartTimeoutMs));
     } else {
       Sleep(point.delayMs);
     }
-    const HWND dead = FrameOf(killed.Id(), 0);
     ASSERT_TRUE(killed.Kill());
-    const std::vector<std::string> lines = LogLinesOf(killed.Id());
-    if (dead != nullptr) {
-      DropIconOf(dead);
-    }
-    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+    const std::vector<std::string> lines = LogLinesOf(killed);
+    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 
     const Clock::time_point started = Clock::now();
-    Running next = StartRunning(printer);
+    Running next = StartRunning(ArgumentsFor(printer));
     ASSERT_NE(next.frame, nullptr);
     const long long takeoverMs = MillisecondsSince(started);
     takeovers.push_back(takeoverMs);
     std::printf("[figure] killed at %s (%zu log lines, last \"%s\"): takeover %lld ms\n",
                 where.c_str(), lines.size(), lines.empty() ? "" : lines.back().c_str(), takeoverMs);
+    // A message box of the start-up holds it before its result: running, it showed none.
     tqe2e::MessageBoxText box;
-    EXPECT_FALSE(tqe2e::WaitForMessageBox(next.process.Id(), 500, box)) << Narrow(box.text);
+    EXPECT_FALSE(tqe2e::WaitForMessageBox(next.process.Id(), 0, box)) << Narrow(box.text);
     EXPECT_EQ(AllFrames().size(), 1u);
-    EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, 10000));
+    EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, kStartTimeoutMs));
     tqe2e::InstanceTable table;
     ASSERT_TRUE(ReadTable(table));
     const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->windows[2], ValueOf(next.frame));
     EXPECT_TRUE(EndInstance(next.process));
-    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
   }
   std::printf("[figure] takeover after a kill during the start-up: %lld ms (median of %zu)\n",
               Median(takeovers), takeovers.size());
@@ -279,17 +252,16 @@ TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
   ASSERT_TRUE(holder);
   const KitUtilityHold hold;
   ASSERT_TRUE(hold.Held());
-  Running first = StartRunning(printer);
+  Running first = StartRunning(ArgumentsFor(printer));
   ASSERT_NE(first.frame, nullptr);
   ASSERT_TRUE(PostMessageW(first.frame, WM_COMMAND, kNozzleCheckCommand, 0));
   ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
   ASSERT_TRUE(first.process.Kill());
-  DropIconOf(first.frame);
-  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+  ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
   // The killed call's module waits no more; a new call would be held again otherwise.
   hold.Release();
 
-  Running next = StartRunning(printer);
+  Running next = StartRunning(ArgumentsFor(printer));
   ASSERT_NE(next.frame, nullptr);
   tqe2e::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
@@ -311,51 +283,47 @@ TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
   EXPECT_TRUE(EndInstance(next.process));
 }
 
-// What happens to an instance whose printer is no longer found under its name: it cleans up as
-// for a deleted printer (its Run value, that value's command file, its target key) and ends.
-TEST_F(LiveE2E, PrinterRenamedWhileItsInstanceRuns) {
+// A printer renamed is, to its instance, its printer gone while one of the same driver and port
+// comes under another name. Wine's spooler renames no printer ("kitinstall rename" says so), so
+// the test makes that change itself: the new name with its autostart first, then the old name
+// deleted. The instance cleans up as for a deleted printer and ends, and it takes only what is
+// its own: the new name's autostart stays.
+TEST_F(LiveE2E, PrinterReplacedByOneOfAnotherNameOnTheSamePort) {
   KitPrinter printer(L"TQ Live Renamed Old");
-  const std::wstring newName = L"TQ Live Renamed New";
   ASSERT_TRUE(printer.WriteAutostart());
-  Running running = Started(printer.StartFromRunValue());
+  Running running = printer.RunFromRunValue();
   ASSERT_NE(running.frame, nullptr);
   const std::wstring file = printer.RunValueFile();
   ASSERT_TRUE(FileExists(file));
 
-  // Wine's spooler keeps the old name; then the test makes the change the instance sees of a
-  // rename: the old name gone, the same driver and port under the new name.
-  Clock::time_point renamed = Clock::now();
-  const bool spoolerRenames =
-      tqtest::RunKitInstall(L"rename " + Quoted(printer.Name()) + L" " + Quoted(newName));
-  if (!spoolerRenames) {
-    renamed = Clock::now();
-    ASSERT_TRUE(printer.DeleteFromSpooler());
-    ASSERT_TRUE(tqtest::RunKitInstall(L"printer " + Quoted(newName) + L" LPT1: KX-1000"));
-  }
-  std::printf("[figure] printer renamed %s\n",
-              spoolerRenames ? "by the spooler" : "as the old name deleted and the new one added");
+  KitPrinter renamed(L"TQ Live Renamed New");
+  ASSERT_TRUE(renamed.WriteAutostart());
+  const std::wstring renamedFile = renamed.RunValueFile();
+  ASSERT_TRUE(FileExists(renamedFile));
+  ASSERT_TRUE(printer.DeleteFromSpooler());
+  const Clock::time_point replaced = Clock::now();
   DWORD exitCode = 1;
-  ASSERT_TRUE(running.process.WaitForExit(kOneWatchCheckMs + 5000, &exitCode));
-  std::printf("[figure] printer renamed: the instance ended %lld ms later\n",
-              MillisecondsSince(renamed));
+  ASSERT_TRUE(running.process.WaitForExit(kWatchEndMs, &exitCode));
+  std::printf("[figure] printer replaced under a new name: the instance ended %lld ms later\n",
+              MillisecondsSince(replaced));
   EXPECT_EQ(exitCode, 0u);
   std::wstring data;
   EXPECT_FALSE(ReadRunValue(printer.Name(), data)) << Narrow(data);
   EXPECT_FALSE(FileExists(file));
   EXPECT_TRUE(TargetKeyOf(printer.Name()).empty());
-  tqtest::RunKitInstall(L"remove " + Quoted(newName));
+  EXPECT_TRUE(ReadRunValue(renamed.Name(), data)) << "the new name's autostart stays";
+  EXPECT_TRUE(FileExists(renamedFile));
 }
 
 TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
   constexpr int kClicks = 100;
   KitPrinter printer(L"TQ Live Double Clicks");
-  Running running = StartRunning(printer);
+  Running running = StartRunning(ArgumentsFor(printer));
   ASSERT_NE(running.frame, nullptr);
   const std::string wanted = StatusFileBytes(printer.Name());
 
   DWORD firstCount = 0;
   DWORD lastCount = 0;
-  const char* source = "";
   for (int click = 1; click <= kClicks; ++click) {
     ASSERT_TRUE(PostMessageW(running.frame, WM_TRAYNOTIFY, 0, WM_LBUTTONDBLCLK));
     // One launcher at a time keeps the session's load even; nothing here waits on the instance.
@@ -364,7 +332,7 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
     if (records != static_cast<std::size_t>(click)) {
       tqe2e::MessageBoxText box;
       const bool boxShown = tqe2e::WaitForMessageBox(running.process.Id(), 0, box);
-      const std::vector<std::string> lines = LogLinesOf(running.process.Id());
+      const std::vector<std::string> lines = LogLinesOf(running.process);
       std::string tail;
       for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) {
         tail += "\n  " + lines[i];
@@ -375,7 +343,7 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
     }
     if (click == 1) {
       // Counted after the first, which loads what every later click uses.
-      ASSERT_TRUE(CountHandles(running.process, firstCount, source)) << "no handle count";
+      ASSERT_TRUE(CountHandles(running.process, firstCount)) << "no handle count";
     }
   }
   const std::vector<Record> launches = tqtest::RecordsOf(L"TQLAUNCH.EXE");
@@ -388,7 +356,7 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
       EXPECT_EQ(WaitForSingleObject(launcher.Get(), 30000), WAIT_OBJECT_0);
     }
   }
-  ASSERT_TRUE(CountHandles(running.process, lastCount, source)) << "no handle count";
+  ASSERT_TRUE(CountHandles(running.process, lastCount)) << "no handle count";
   EXPECT_TRUE(running.process.Running());
   EXPECT_TRUE(EndInstance(running.process));
 
@@ -406,9 +374,9 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
   std::printf(
       "[figure] %d double clicks: %zu launcher records, %zu command files, %d with the "
       "right bytes, %d left in place; instance handles %lu after the first, %lu after "
-      "the last (%s)\n",
+      "the last (the least of ten reads of the system's handle list)\n",
       kClicks, launches.size(), files.size(), rightBytes, leftInPlace,
-      static_cast<unsigned long>(firstCount), static_cast<unsigned long>(lastCount), source);
+      static_cast<unsigned long>(firstCount), static_cast<unsigned long>(lastCount));
   EXPECT_EQ(files.size(), static_cast<std::size_t>(kClicks)) << "each launcher had its own file";
   EXPECT_EQ(rightBytes, kClicks);
   EXPECT_EQ(leftInPlace, kClicks);

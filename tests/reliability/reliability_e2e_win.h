@@ -40,9 +40,10 @@ inline HeldStart StartHeld(const std::wstring& commandLine, DWORD* error = nullp
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
+    const DWORD startTick = GetTickCount();
     if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                        nullptr, &startup, &info)) {
-      return {tqe2e::Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId),
+      return {tqe2e::Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId, startTick),
               tq::UniqueKernelHandle(info.hThread)};
     }
     const DWORD failed = GetLastError();
@@ -169,14 +170,14 @@ inline Observed Observe(tqe2e::Process& process, DWORD timeoutMs = 60000) {
     if (!process.Running()) {
       return true;
     }
-    seen.startUpResult = StartUpResultOf(traye2e::LogLinesOf(process.Id()));
+    seen.startUpResult = StartUpResultOf(traye2e::LogLinesOf(process));
     return seen.startUpResult == 1;
   };
   if (!traye2e::WaitUntil(timeoutMs, finished)) {
     seen.detail = "no end and no running instance in time";
     return seen;
   }
-  const std::vector<std::string> lines = traye2e::LogLinesOf(process.Id());
+  const std::vector<std::string> lines = traye2e::LogLinesOf(process);
   seen.startUpResult = StartUpResultOf(lines);
   if (process.Running()) {
     seen.outcome = box ? Outcome::kBroken : Outcome::kRunning;

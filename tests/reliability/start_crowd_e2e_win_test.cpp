@@ -85,12 +85,12 @@ TEST_F(StartCrowdE2E, TwentyStartsForOnePrinterLeaveExactlyOneInstance) {
       const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
       ASSERT_NE(record, nullptr);
       EXPECT_EQ(record->windows[2], ValueOf(frame));
-      EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, 10000));
+      EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, tqe2e::kStartTimeoutMs));
     }
     for (HeldStart& start : starts) {
       EXPECT_TRUE(EndInstance(start.process));
     }
-    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, 10000));
+    ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, tqe2e::kStartTimeoutMs));
   }
 }
 
@@ -170,7 +170,7 @@ TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
       ++notEnded;
       ADD_FAILURE() << start.process.Id() << " did not end after its WM_CLOSE";
       // Where it stopped: its last lines in the log.
-      const std::vector<std::string> lines = traye2e::LogLinesOf(start.process.Id());
+      const std::vector<std::string> lines = traye2e::LogLinesOf(start.process);
       for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) {
         std::printf("  process %lu: %s\n", start.process.Id(), lines[i].c_str());
       }

@@ -159,8 +159,10 @@ int Start(const std::wstring& exe, const std::wstring& printer) {
   if (!process) {
     return Fail("cannot start " + Narrow(exe) + " (error " + std::to_string(error) + ")");
   }
-  if (FrameOf(process.Id(), kStartTimeoutMs) == nullptr) {
-    return Fail("the instance made no window within 30 s");
+  // Within the 60 s the soak gives the whole start.
+  if (tqe2e::WaitForRunning(process, kStartTimeoutMs) == nullptr) {
+    return Fail("the instance did not run within " + std::to_string(kStartTimeoutMs / 1000) +
+                " s (its window, its start-up's result 1 and its icon)");
   }
   std::printf("started %lu\n", static_cast<unsigned long>(process.Id()));
   process.Detach();
@@ -168,19 +170,17 @@ int Start(const std::wstring& exe, const std::wstring& printer) {
 }
 
 int Close(DWORD processId) {
-  tq::UniqueKernelHandle process(OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId));
+  tqe2e::Process process(tq::UniqueKernelHandle(OpenProcess(PROCESS_ALL_ACCESS, FALSE, processId)),
+                         processId);
   if (!process) {
     return Fail("no process " + std::to_string(processId));
   }
-  const HWND frame = FrameOf(processId, 0);
-  if (frame != nullptr && PostMessageW(frame, WM_CLOSE, 0, 0) &&
-      WaitForSingleObject(process.Get(), kEndTimeoutMs) == WAIT_OBJECT_0) {
+  if (tqe2e::EndInstance(process)) {
     std::printf("closed %lu\n", static_cast<unsigned long>(processId));
     return 0;
   }
-  TerminateProcess(process.Get(), 1);
-  WaitForSingleObject(process.Get(), kEndTimeoutMs);
-  return Fail("the instance did not close within 15 s; killed");
+  return Fail("the instance did not close within " + std::to_string(kEndTimeoutMs / 1000) +
+              " s; killed");
 }
 
 // Opens the popup menu as the icon's right click does and closes it with Escape.

@@ -1,14 +1,29 @@
 #include "e2e_instance_win.h"
 
+#include <algorithm>
+
 #include "base/log_file_win.h"
 #include "base/wide_text_win.h"
 #include "e2e_log_win.h"
 #include "e2e_tray_win.h"
+#include "e2e_wait.h"
 #include "e2e_window_win.h"
 #include "frame/instance_table.h"
 #include "frame/main_frame_win.h"
 
 namespace tqe2e {
+namespace {
+
+std::vector<std::string> ReadLog() {
+  return ReadLogLines(tq::AsWide(tq::ChooseLogPath().CStr()));
+}
+
+template <typename Lines>
+bool WaitForLine(Lines lines, const std::string& wanted, DWORD timeoutMs) {
+  return WaitUntil(timeoutMs, [&] { return HasLine(lines(), wanted); });
+}
+
+}  // namespace
 
 std::wstring TrayIconExe() {
   wchar_t buffer[MAX_PATH] = {};
@@ -24,42 +39,39 @@ HWND FrameOf(DWORD processId, DWORD timeoutMs) {
   return WaitForTopLevelWindow(tq::kFrameClassName, tq::kFrameTitle, processId, timeoutMs);
 }
 
-std::vector<std::string> LogLinesOf(DWORD processId) {
-  return LogPayloadsOf(ReadLogLines(tq::AsWide(tq::ChooseLogPath().CStr())), processId);
+std::vector<std::string> LogLinesOf(const Process& process) {
+  DWORD startTick = 0;
+  return process.StartTick(startTick) ? LogPayloadsOf(ReadLog(), process.Id(), startTick)
+                                      : LogPayloadsOf(ReadLog(), process.Id());
 }
 
-bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
-  for (const std::string& line : lines) {
-    if (line == wanted) {
-      return true;
-    }
-  }
-  return false;
+bool WaitForLogLine(const Process& process, const std::string& wanted, DWORD timeoutMs) {
+  return WaitForLine([&] { return LogLinesOf(process); }, wanted, timeoutMs);
+}
+
+std::vector<std::string> LogLinesOf(DWORD processId) {
+  return LogPayloadsOf(ReadLog(), processId);
 }
 
 bool WaitForLogLine(DWORD processId, const std::string& wanted, DWORD timeoutMs) {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  while (!HasLine(LogLinesOf(processId), wanted)) {
-    if (GetTickCount64() >= end) {
-      return false;
-    }
-    Sleep(50);
-  }
-  return true;
+  return WaitForLine([&] { return LogLinesOf(processId); }, wanted, timeoutMs);
+}
+
+bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
+  return CountLines(lines, wanted) > 0;
+}
+
+std::size_t CountLines(const std::vector<std::string>& lines, const std::string& wanted) {
+  return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), wanted));
 }
 
 HWND WaitForRunning(const Process& process, DWORD timeoutMs) {
-  return WaitUntilRunning(
-      process, tq::kFrameClassName, tq::kFrameTitle, timeoutMs, [&](HWND frame) {
-        return HasLine(LogLinesOf(process.Id()), kRunningLine) && ShellHasIcon(frame);
+  const HWND frame =
+      WaitUntilRunning(process, tq::kFrameClassName, tq::kFrameTitle, timeoutMs, [&](HWND window) {
+        return HasLine(LogLinesOf(process), kRunningLine) && ShellHasIcon(window);
       });
-}
-
-RunningInstance StartRunning(const std::wstring& arguments) {
-  RunningInstance running;
-  running.process = StartTray(arguments);
-  running.frame = WaitForRunning(running.process);
-  return running;
+  // Remembered as every frame is.
+  return frame != nullptr ? FrameOf(process.Id(), 0) : nullptr;
 }
 
 bool EndInstance(Process& process) {
@@ -73,6 +85,22 @@ bool EndInstance(Process& process) {
   }
   process.Kill();
   return false;
+}
+
+RunningInstance StartRunningLine(const std::wstring& commandLine) {
+  RunningInstance running;
+  const std::vector<HWND> before = TrayIconWindows();
+  running.process = StartProcess(commandLine);
+  running.frame = WaitForRunning(running.process);
+  if (running.frame != nullptr) {
+    // The shell holds the icon by now; the tray's window for it follows.
+    running.icon = WaitForNewTrayIcon(before, kStartTimeoutMs);
+  }
+  return running;
+}
+
+RunningInstance StartRunning(const std::wstring& arguments) {
+  return StartRunningLine(L"\"" + TrayIconExe() + L"\" " + arguments);
 }
 
 const wchar_t* DefaultTableName() {

@@ -1,6 +1,6 @@
 // The tray program's instances as the end-to-end tests and the soak drive them: started, found by
-// their frame window, followed through their log lines, waited for until they run, and closed. The
-// names and messages are the program's own (frame/main_frame_win.h).
+// their frame window and their icon, followed through their own log lines, waited for until they
+// run, and closed. The names and messages are the program's own (frame/main_frame_win.h).
 #pragma once
 
 #include <windows.h>
@@ -33,26 +33,43 @@ Process StartTray(const std::wstring& arguments, DWORD* error = nullptr);
 // The frame window of the instance PROCESS_ID, waited for up to TIMEOUT_MS; nullptr when none.
 HWND FrameOf(DWORD processId, DWORD timeoutMs = kStartTimeoutMs);
 
-// The log's lines that PROCESS_ID wrote, without id and time, in their order.
+// The log's lines that PROCESS wrote, without id and time, in their order. When its start is
+// known (StartProcess, StartTray) only lines written after it count: Wine hands a process id out
+// again soon, and the lines of an earlier process with the id came before.
+std::vector<std::string> LogLinesOf(const Process& process);
+bool WaitForLogLine(const Process& process, const std::string& wanted, DWORD timeoutMs);
+// Every line of the id PROCESS_ID, of whichever process had it.
 std::vector<std::string> LogLinesOf(DWORD processId);
-bool HasLine(const std::vector<std::string>& lines, const std::string& wanted);
 bool WaitForLogLine(DWORD processId, const std::string& wanted, DWORD timeoutMs);
+bool HasLine(const std::vector<std::string>& lines, const std::string& wanted);
+std::size_t CountLines(const std::vector<std::string>& lines, const std::string& wanted);
 
 // Waits until the instance PROCESS runs: its frame is there, its start-up logged the result 1 and
 // the shell holds its icon. The frame, or nullptr when it does not run in time.
 HWND WaitForRunning(const Process& process, DWORD timeoutMs = kRunTimeoutMs);
 
-struct RunningInstance {
-  Process process;
-  HWND frame = nullptr;  // nullptr when it does not run
-};
-
-// Starts the tray program with ARGUMENTS and waits until it runs.
-RunningInstance StartRunning(const std::wstring& arguments);
-
 // Closes an instance as the printer software does, through its frame window, and waits for its
 // end; one that does not end is killed. True when it ended by itself.
 bool EndInstance(Process& process);
+
+// A running instance: its process, its frame window and its icon's window in Wine's tray. One
+// that still runs when its owner goes is ended as EndInstance does, so that a test that stops
+// early leaves no instance to the next.
+struct RunningInstance {
+  RunningInstance() = default;
+  RunningInstance(RunningInstance&&) = default;
+  RunningInstance& operator=(RunningInstance&&) = default;
+  ~RunningInstance() { EndInstance(process); }
+
+  Process process;
+  HWND frame = nullptr;  // nullptr when it does not run
+  HWND icon = nullptr;   // nullptr when no icon of its own appeared in the tray
+};
+
+// Starts the tray program with ARGUMENTS, or COMMAND_LINE as a Run value holds it, and waits
+// until it runs and its icon is in the tray.
+RunningInstance StartRunning(const std::wstring& arguments);
+RunningInstance StartRunningLine(const std::wstring& commandLine);
 
 // The program's table under its default name.
 const wchar_t* DefaultTableName();

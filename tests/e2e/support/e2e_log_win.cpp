@@ -17,6 +17,18 @@ std::size_t PrefixLength(const std::string& line, DWORD processId) {
              : 0;
 }
 
+// The tick of a line whose "PPPP;" prefix is PREFIX characters long; false when it has none.
+bool TickOf(const std::string& line, std::size_t prefix, DWORD& tick) {
+  unsigned minutes = 0;
+  unsigned seconds = 0;
+  unsigned millis = 0;
+  if (std::sscanf(line.c_str() + prefix, "%u:%u.%u", &minutes, &seconds, &millis) != 3) {
+    return false;
+  }
+  tick = static_cast<DWORD>(60000ULL * minutes + 1000ULL * seconds + millis);
+  return true;
+}
+
 }  // namespace
 
 std::vector<std::string> ReadLogLines(const std::wstring& path) {
@@ -45,6 +57,22 @@ std::vector<std::string> LogPayloadsOf(const std::vector<std::string>& lines, DW
   return payloads;
 }
 
+std::vector<std::string> LogPayloadsOf(const std::vector<std::string>& lines, DWORD processId,
+                                       DWORD afterTick) {
+  std::vector<std::string> payloads;
+  for (const std::string& line : lines) {
+    const std::size_t prefix = PrefixLength(line, processId);
+    const std::size_t payload = prefix == 0 ? std::string::npos : line.find("; ", prefix);
+    DWORD tick = 0;
+    if (payload == std::string::npos || !TickOf(line, prefix, tick) ||
+        static_cast<LONG>(tick - afterTick) <= 0) {
+      continue;
+    }
+    payloads.push_back(line.substr(payload + 2));
+  }
+  return payloads;
+}
+
 long long LogTickOf(const std::vector<std::string>& lines, DWORD processId,
                     const std::string& payload, std::size_t from, std::size_t& at) {
   for (at = from; at < lines.size(); ++at) {
@@ -54,11 +82,9 @@ long long LogTickOf(const std::vector<std::string>& lines, DWORD processId,
     if (end == std::string::npos || line.compare(end + 2, std::string::npos, payload) != 0) {
       continue;
     }
-    unsigned minutes = 0;
-    unsigned seconds = 0;
-    unsigned millis = 0;
-    if (std::sscanf(line.c_str() + prefix, "%u:%u.%u", &minutes, &seconds, &millis) == 3) {
-      return 60000LL * minutes + 1000LL * seconds + millis;
+    DWORD tick = 0;
+    if (TickOf(line, prefix, tick)) {
+      return tick;
     }
   }
   return -1;

@@ -16,6 +16,13 @@ std::vector<std::string> ReadLogLines(const std::wstring& path);
 // The payloads of the lines PROCESS_ID wrote, in their order.
 std::vector<std::string> LogPayloadsOf(const std::vector<std::string>& lines, DWORD processId);
 
+// The same for the lines of PROCESS_ID whose tick is later than AFTER_TICK, the tick count taken
+// before that process was created: a process that had the id before it ended before then, so
+// its lines are left out (and lines without a readable time with them). Ticks compare across
+// the counter's wrap.
+std::vector<std::string> LogPayloadsOf(const std::vector<std::string>& lines, DWORD processId,
+                                       DWORD afterTick);
+
 // The tick in milliseconds of the first line of PROCESS_ID whose payload is PAYLOAD, searched from
 // line FROM on, and that line's index in AT; -1 when there is none.
 long long LogTickOf(const std::vector<std::string>& lines, DWORD processId,

@@ -41,6 +41,41 @@ TEST_F(LogFixture, PayloadsAreThoseOfTheOneProcessInOrder) {
   EXPECT_TRUE(LogPayloadsOf(lines, 0x2B).empty());
 }
 
+// Wine hands a process id out again soon: the lines of the process that had the id before were
+// written before the new one was created, so only lines after its start tick are its own.
+TEST_F(LogFixture, PayloadsAfterTheStartTickLeaveOutAnEarlierProcessOfTheSameId) {
+  const std::vector<std::string> lines = ReadLogLines(path_);
+  struct Case {
+    DWORD afterTick;
+    std::vector<std::string> payloads;
+  };
+  const Case cases[] = {
+      {0, {"first", "second : 1", "first"}},
+      {61233, {"first", "second : 1", "first"}},
+      {61234, {"second : 1", "first"}},
+      {3723456, {"first"}},
+      {3723999, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.afterTick);
+    EXPECT_EQ(LogPayloadsOf(lines, 0x1A2B, c.afterTick), c.payloads);
+  }
+  EXPECT_EQ(LogPayloadsOf(lines, 0xA2B, 61300), std::vector<std::string>{});
+  EXPECT_EQ(LogPayloadsOf(lines, 0xA2B, 61299), std::vector<std::string>{"other process"});
+}
+
+// The tick counter wraps after 49.7 days: a line just after the wrap is later than a start just
+// before it.
+TEST(LogPayloads, StartTickBeforeTheCountersWrap) {
+  const std::vector<std::string> lines = {
+      tq::LogLinePrefix(0x1A2B, 0xFFFFFF00u) + "before the wrap",
+      tq::LogLinePrefix(0x1A2B, 0x20u) + "after the wrap",
+  };
+  EXPECT_EQ(LogPayloadsOf(lines, 0x1A2B, 0xFFFFFFF0u), std::vector<std::string>{"after the wrap"});
+  EXPECT_EQ(LogPayloadsOf(lines, 0x1A2B, 0xFFFFFE00u),
+            (std::vector<std::string>{"before the wrap", "after the wrap"}));
+}
+
 TEST_F(LogFixture, TickIsTheFirstMatchFromTheGivenLine) {
   const std::vector<std::string> lines = ReadLogLines(path_);
   std::size_t at = 99;

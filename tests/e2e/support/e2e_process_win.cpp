@@ -17,6 +17,8 @@ Process& Process::operator=(Process&& other) noexcept {
     }
     handle_ = std::move(other.handle_);
     id_ = std::exchange(other.id_, 0);
+    startTick_ = other.startTick_;
+    startKnown_ = std::exchange(other.startKnown_, false);
   }
   return *this;
 }
@@ -48,6 +50,7 @@ bool Process::Kill() {
 void Process::Detach() {
   handle_.Reset();
   id_ = 0;
+  startKnown_ = false;
 }
 
 Process StartProcess(const std::wstring& commandLine, DWORD* error) {
@@ -56,6 +59,7 @@ Process StartProcess(const std::wstring& commandLine, DWORD* error) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
+  const DWORD startTick = GetTickCount();
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &info)) {
     if (error != nullptr) {
@@ -67,7 +71,7 @@ Process StartProcess(const std::wstring& commandLine, DWORD* error) {
   if (error != nullptr) {
     *error = 0;
   }
-  return Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId);
+  return Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId, startTick);
 }
 
 }  // namespace tqe2e

@@ -14,7 +14,12 @@ namespace tqe2e {
 class Process {
  public:
   Process() = default;
+  // A process whose start is not known to the owner: every line its id wrote counts as its own.
   Process(tq::UniqueKernelHandle handle, DWORD id) : handle_(std::move(handle)), id_(id) {}
+  // A process created after the tick count START_TICK (GetTickCount): whatever it wrote carries a
+  // later tick, and what an earlier process of the same id wrote does not.
+  Process(tq::UniqueKernelHandle handle, DWORD id, DWORD startTick)
+      : handle_(std::move(handle)), id_(id), startTick_(startTick), startKnown_(true) {}
   Process(Process&&) = default;
   Process& operator=(Process&& other) noexcept;
   // A program that still runs when its owner goes is ended, so that a failed test leaves nothing
@@ -24,6 +29,11 @@ class Process {
   explicit operator bool() const { return static_cast<bool>(handle_); }
   HANDLE Handle() const { return handle_.Get(); }
   DWORD Id() const { return id_; }
+  // The tick count before the process was created; false when it is not known.
+  bool StartTick(DWORD& tick) const {
+    tick = startTick_;
+    return startKnown_;
+  }
 
   // Waits up to TIMEOUT_MS for the end; true when it has ended, with its exit code.
   bool WaitForExit(DWORD timeoutMs, DWORD* exitCode = nullptr) const;
@@ -35,6 +45,8 @@ class Process {
  private:
   tq::UniqueKernelHandle handle_;
   DWORD id_ = 0;
+  DWORD startTick_ = 0;
+  bool startKnown_ = false;
 };
 
 // Starts COMMAND_LINE (the program's path quoted by the caller when it has blanks). An empty

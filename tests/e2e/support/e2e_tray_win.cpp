@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "e2e_wait.h"
 #include "e2e_x11_win.h"
 
 namespace tqe2e {
@@ -46,12 +47,6 @@ std::vector<std::wstring> VisibleTooltips() {
   return tips;
 }
 
-bool MovePointer(int x, int y, std::wstring& error) {
-  std::string output;
-  return RunLinuxCommand("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y), 10000,
-                         output, error);
-}
-
 }  // namespace
 
 std::vector<HWND> TrayIconWindows() {
@@ -72,14 +67,24 @@ std::vector<HWND> TrayIconWindows() {
 }
 
 bool WaitForTrayIconCount(std::size_t count, DWORD timeoutMs) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (TrayIconWindows().size() != count) {
-    if (std::chrono::steady_clock::now() >= end) {
-      return false;
+  return WaitUntil(timeoutMs, [count] { return TrayIconWindows().size() == count; });
+}
+
+HWND WaitForNewTrayIcon(const std::vector<HWND>& before, DWORD timeoutMs) {
+  HWND found = nullptr;
+  WaitUntil(timeoutMs, [&] {
+    found = nullptr;
+    int added = 0;
+    for (const HWND icon : TrayIconWindows()) {
+      if (std::find(before.begin(), before.end(), icon) == before.end()) {
+        found = icon;
+        ++added;
+      }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return true;
+    found = added == 1 ? found : nullptr;
+    return found != nullptr;
+  });
+  return found;
 }
 
 bool ShellHasIcon(HWND owner, UINT id) {
@@ -99,14 +104,14 @@ POINT CentreOf(HWND window) {
 bool ReadTrayTooltip(HWND icon, DWORD timeoutMs, std::wstring& text, std::wstring& error) {
   const POINT centre = CentreOf(icon);
   // Away first, so that the tip of another icon is gone before this one is asked for.
-  if (!MovePointer(centre.x + 300, centre.y + 300, error)) {
+  if (!MoveTo(centre.x + 300, centre.y + 300, error)) {
     return false;
   }
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!VisibleTooltips().empty() && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  if (!MovePointer(centre.x, centre.y, error)) {
+  if (!MoveTo(centre.x, centre.y, error)) {
     return false;
   }
   while (std::chrono::steady_clock::now() < end) {

@@ -15,6 +15,11 @@ std::vector<HWND> TrayIconWindows();
 // Waits up to TIMEOUT_MS until the tray shows COUNT icons; true when it does.
 bool WaitForTrayIconCount(std::size_t count, DWORD timeoutMs);
 
+// Waits up to TIMEOUT_MS until the tray shows exactly one icon window that is not in BEFORE (the
+// icon windows listed before a program was started): that program's icon. nullptr when none, or
+// more than one, appeared.
+HWND WaitForNewTrayIcon(const std::vector<HWND>& before, DWORD timeoutMs);
+
 // Asks the shell whether it holds the icon ID of OWNER (a window of any process): an empty change
 // of the icon succeeds only for an icon it holds.
 bool ShellHasIcon(HWND owner, UINT id = 0);

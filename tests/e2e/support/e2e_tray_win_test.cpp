@@ -4,6 +4,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/unique_handle_win.h"
 
 namespace tqe2e {
@@ -53,6 +56,27 @@ TEST(E2ETray, IconsOfTheTrayAndTheShellsAnswer) {
   ASSERT_TRUE(icon.Remove());
   EXPECT_FALSE(ShellHasIcon(icon.Window(), 7));
   EXPECT_TRUE(WaitForTrayIconCount(before, 5000));
+}
+
+// The icon a program adds is the one new icon window; two at once name none.
+TEST(E2ETray, NewIconIsTheOneWindowThatCame) {
+  const std::vector<HWND> before = TrayIconWindows();
+  EXPECT_EQ(WaitForNewTrayIcon(before, 0), nullptr);
+  OwnIcon first;
+  ASSERT_TRUE(first.Add());
+  const HWND icon = WaitForNewTrayIcon(before, 5000);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(std::count(before.begin(), before.end(), icon), 0);
+  OwnIcon second;
+  ASSERT_TRUE(second.Add());
+  ASSERT_TRUE(WaitForTrayIconCount(before.size() + 2, 5000));
+  EXPECT_EQ(WaitForNewTrayIcon(before, 500), nullptr);
+  // Once the first icon is in the list, the second is the one new window.
+  std::vector<HWND> withFirst = before;
+  withFirst.push_back(icon);
+  const HWND other = WaitForNewTrayIcon(withFirst, 5000);
+  EXPECT_NE(other, nullptr);
+  EXPECT_NE(other, icon);
 }
 
 }  // namespace

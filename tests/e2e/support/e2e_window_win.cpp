@@ -2,47 +2,30 @@
 
 #include <tlhelp32.h>
 
-#include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "base/unique_handle_win.h"
+#include "e2e_wait.h"
 #include "menu_probe_win.h"
 
 namespace tqe2e {
 namespace {
 
-constexpr DWORD kPollMs = 50;
 constexpr DWORD kSendTimeoutMs = 5000;
 constexpr UINT kGetMenuHandle = 0x01E1;  // MN_GETHMENU
-
-// Asks READY every kPollMs until it answers true or TIMEOUT_MS have passed.
-template <typename Ready>
-bool PollUntil(DWORD timeoutMs, Ready ready) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    if (ready()) {
-      return true;
-    }
-    if (std::chrono::steady_clock::now() >= end) {
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-  }
-}
 
 template <typename Find>
 HWND PollForWindow(DWORD timeoutMs, Find find) {
   HWND found = nullptr;
-  PollUntil(timeoutMs, [&] { return (found = find()) != nullptr; });
+  WaitUntil(timeoutMs, [&] { return (found = find()) != nullptr; });
   return found;
 }
 
 // A closed menu's window may stay, hidden.
 bool WaitUntilGone(HWND window, DWORD timeoutMs) {
-  return PollUntil(timeoutMs, [window] { return !IsWindow(window) || !IsWindowVisible(window); });
+  return WaitUntil(timeoutMs, [window] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
 DWORD ProcessOf(HWND window) {
@@ -270,7 +253,7 @@ HWND WaitUntilRunning(const Process& process, const wchar_t* className, const wc
                       DWORD timeoutMs, const std::function<bool(HWND)>& running) {
   HWND window = nullptr;
   bool ready = false;
-  PollUntil(timeoutMs, [&] {
+  WaitUntil(timeoutMs, [&] {
     if (!process.Running()) {
       return true;
     }

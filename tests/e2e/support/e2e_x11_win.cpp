@@ -194,6 +194,48 @@ bool SaveScreenshot(const std::wstring& pngPath, std::wstring& error) {
   return true;
 }
 
+namespace {
+
+// Converts IMAGE (an ImageMagick input, quoted) cropped to PART into raw RGB and reads it.
+bool ConvertPart(const std::string& command, const std::string& image, const RECT& part,
+                 Pixels& pixels, std::wstring& error) {
+  const std::wstring rawPath = std::wstring(tq::AsWide(tq::TempFolder())) + L"tq_e2e_part.rgb";
+  const std::string raw = UnixPath(rawPath);
+  if (raw.empty()) {
+    error = L"Wine gives no Unix path for " + rawPath;
+    return false;
+  }
+  pixels.width = part.right - part.left;
+  pixels.height = part.bottom - part.top;
+  const std::string crop = std::to_string(pixels.width) + "x" + std::to_string(pixels.height) +
+                           "+" + std::to_string(part.left) + "+" + std::to_string(part.top);
+  std::string output;
+  if (!RunLinuxCommand(command + " " + image + " -crop " + crop + " +repage -depth 8 " +
+                           ShellQuote("rgb:" + raw),
+                       kScreenshotTimeoutMs, output, error)) {
+    return false;
+  }
+  const std::string bytes = ReadFileText(rawPath);
+  DeleteFileW(rawPath.c_str());
+  pixels.rgb.assign(bytes.begin(), bytes.end());
+  if (pixels.rgb.size() != static_cast<std::size_t>(pixels.width) * pixels.height * 3) {
+    error = L"the cropped screenshot has the wrong size";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadScreenshotPart(const std::wstring& pngPath, const RECT& part, Pixels& pixels,
+                        std::wstring& error) {
+  return ConvertPart("convert", ShellQuote(UnixPath(pngPath)), part, pixels, error);
+}
+
+bool CaptureScreenPart(const RECT& part, Pixels& pixels, std::wstring& error) {
+  return ConvertPart("import -window root", "", part, pixels, error);
+}
+
 bool ClickAt(int x, int y, MouseButton button, int count, std::wstring& error) {
   if (count < 1) {
     error = L"a click count must be at least 1";

@@ -9,7 +9,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tqe2e {
 
@@ -29,6 +31,25 @@ std::string ShellQuote(const std::string& text);
 
 // Saves a screenshot of the whole X display to PNG_PATH (a Windows path).
 bool SaveScreenshot(const std::wstring& pngPath, std::wstring& error);
+
+// A part of the screen as 8-bit RGB triples, row by row.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgb;
+  COLORREF At(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+    return RGB(rgb[i], rgb[i + 1], rgb[i + 2]);
+  }
+  bool operator==(const Pixels&) const = default;
+};
+
+// PART of a screenshot of the whole display saved at PNG_PATH.
+bool ReadScreenshotPart(const std::wstring& pngPath, const RECT& part, Pixels& pixels,
+                        std::wstring& error);
+
+// PART of the display as it is now.
+bool CaptureScreenPart(const RECT& part, Pixels& pixels, std::wstring& error);
 
 enum class MouseButton { kLeft = 1, kMiddle = 2, kRight = 3 };
 

@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "base/temp_folder_win.h"
+#include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "e2e_wait.h"
 #include "e2e_process_win.h"
 #include "e2e_target_win.h"
 #include "e2e_window_win.h"
@@ -79,6 +81,47 @@ TEST(E2EX11, ScreenshotIsAPngOfTheWholeScreen) {
   EXPECT_EQ(BigEndian32(bytes, 16), static_cast<std::uint32_t>(GetSystemMetrics(SM_CXSCREEN)));
   EXPECT_EQ(BigEndian32(bytes, 20), static_cast<std::uint32_t>(GetSystemMetrics(SM_CYSCREEN)));
   DeleteFileW(png.c_str());
+}
+
+// A part of the screen as it shows now: a window of this program filled with one colour.
+TEST(E2EX11, CapturedPartIsWhatTheScreenShowsThere) {
+  constexpr COLORREF kColour = RGB(12, 200, 34);
+  const tq::UniqueBrush brush(CreateSolidBrush(kColour));
+  WNDCLASSW windowClass = {};
+  windowClass.lpfnWndProc = DefWindowProcW;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.hbrBackground = brush.Get();
+  windowClass.lpszClassName = L"E2ECaptureClass";
+  RegisterClassW(&windowClass);
+  const HWND window =
+      CreateWindowExW(WS_EX_TOPMOST, L"E2ECaptureClass", L"E2E Capture", WS_POPUP, 200, 150, 40, 30,
+                      nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  RECT rect = {};
+  ASSERT_TRUE(GetWindowRect(window, &rect));
+  Pixels pixels;
+  std::wstring error;
+  const bool captured = WaitUntil(10000, [&] {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      DispatchMessageW(&message);
+    }
+    return CaptureScreenPart(rect, pixels, error) && pixels.At(0, 0) == kColour &&
+           pixels.At(39, 29) == kColour;
+  });
+  DestroyWindow(window);
+  ASSERT_TRUE(captured) << Narrow(error);
+  EXPECT_EQ(pixels.width, 40);
+  EXPECT_EQ(pixels.height, 30);
+  int others = 0;
+  for (int y = 0; y < pixels.height; ++y) {
+    for (int x = 0; x < pixels.width; ++x) {
+      others += pixels.At(x, y) == kColour ? 0 : 1;
+    }
+  }
+  EXPECT_EQ(others, 0);
 }
 
 // A click at a window's screen position reaches that window as the button it was made with.
