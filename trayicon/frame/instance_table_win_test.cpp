@@ -389,15 +389,26 @@ std::string ReadFileText(const std::wstring& path) {
 }
 
 TEST_F(InstanceTableWinTest, LogLinesOfAFirstStart) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\TOLVA\\KVX3", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr),
-            ERROR_SUCCESS);
-  const DWORD on = 1;
-  RegSetValueExW(key, L"TQDBG", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&on), sizeof on);
   const std::wstring path = TempDir() + L"tq_instance_table.log";
-  DeleteFileW(path.c_str());
-  tq::LogReset();
+  // The log switched on for this test alone: off again and its file gone whatever the outcome.
+  struct LogOn {
+    explicit LogOn(const std::wstring& file) : path(file) {
+      const DWORD on = 1;
+      RegSetKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\TOLVA\\KVX3", L"TQDBG", REG_DWORD, &on,
+                      sizeof on);
+      DeleteFileW(path.c_str());
+      tq::LogReset();
+    }
+    ~LogOn() {
+      Off();
+      DeleteFileW(path.c_str());
+    }
+    void Off() {
+      tq::LogReset();
+      RegDeleteKeyValueW(HKEY_CURRENT_USER, L"SOFTWARE\\TOLVA\\KVX3", L"TQDBG");
+    }
+    std::wstring path;
+  } logOn(path);
   ASSERT_EQ(LogInit(tq::AsU16(path.c_str())), 1);
 
   const std::u16string port = u"TQ Table Port Log";
@@ -421,11 +432,8 @@ TEST_F(InstanceTableWinTest, LogLinesOfAFirstStart) {
   ReleaseMapPrinter(mapping.Get(), u"", port);
   ASSERT_EQ(CheckMapPrinter(mapping, port, found), 0);
 
-  tq::LogReset();
-  RegDeleteValueW(key, L"TQDBG");
-  RegCloseKey(key);
+  logOn.Off();
   const std::string log = ReadFileText(path);
-  DeleteFileW(path.c_str());
   const std::string hWnd = "hWnd : " + std::to_string(static_cast<std::int32_t>(windowValue));
   std::size_t at = 0;
   for (const std::string& line :
