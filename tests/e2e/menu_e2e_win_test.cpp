@@ -33,8 +33,6 @@ using tqtest::Record;
 
 constexpr wchar_t kPrinter[] = L"TQ E2E Menu Printer";
 constexpr wchar_t kDriver[] = L"TOLVA KX Sample Driver";
-// While it is not set, the kit's utility functions wait for it.
-constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
 
 // The whole record, for the message of a failed check.
 std::string AllRecords() {
@@ -57,34 +55,6 @@ void WaitForProgramEnd(const Record& record) {
     EXPECT_EQ(WaitForSingleObject(program.Get(), 15000), WAIT_OBJECT_0);
   }
 }
-
-// While it is not set, the kit's utility functions wait: created at once, set when the test lets
-// them go or, whatever its outcome, when it ends. Under Wine, starting the Linux side's shell hands
-// back process handles that closing closes other handles of this process; the event is held
-// through several handles so that it outlives such a close, and is set by its name. The handles
-// are left to the end of the process: a value closed already may name another handle by now.
-class HoldEvent {
- public:
-  HoldEvent() {
-    for (HANDLE& handle : handles_) {
-      handle = CreateEventW(nullptr, TRUE, FALSE, kHoldEvent);
-      held_ = held_ && handle != nullptr;
-    }
-  }
-  ~HoldEvent() { Release(); }
-  HoldEvent(const HoldEvent&) = delete;
-  HoldEvent& operator=(const HoldEvent&) = delete;
-  explicit operator bool() const { return held_; }
-  // Lets the held functions go; false when the event is gone.
-  bool Release() {
-    const tq::UniqueKernelHandle release(OpenEventW(EVENT_MODIFY_STATE, FALSE, kHoldEvent));
-    return release && SetEvent(release.Get()) != FALSE;
-  }
-
- private:
-  HANDLE handles_[8] = {};
-  bool held_ = true;
-};
 
 // The menu's items as the test writes them down: the identifier, "-" for a separator.
 std::vector<std::string> Ids(const std::vector<tqe2e::MenuItem>& items) {
@@ -393,8 +363,8 @@ TEST_F(MenuE2E, EachEntryKindIsCarriedOut) {
 // waits until the call has returned.
 TEST_F(MenuE2E, HeldUtilityCallRefusesASecondAndDelaysTheEnd) {
   tqe2e::Process& process = instance_.process;
-  HoldEvent hold;
-  ASSERT_TRUE(hold);
+  const traye2e::KitUtilityHold hold;
+  ASSERT_TRUE(hold.Held());
   ClickItem(kNozzleCheck);
   const auto clicked = std::chrono::steady_clock::now();
   ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u) << AllRecords();
@@ -424,7 +394,7 @@ TEST_F(MenuE2E, HeldUtilityCallRefusesASecondAndDelaysTheEnd) {
            tqe2e::HasLine(tqe2e::LogLinesOf(process), "CMainFrame::DestroyWindow");
   }));
   EXPECT_TRUE(tqtest::RecordsOf(L"UtilityReleased").empty());
-  ASSERT_TRUE(hold.Release()) << "the hold event is gone";
+  hold.Release();
   DWORD exitCode = 1;
   EXPECT_TRUE(process.WaitForExit(tqe2e::kEndTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);

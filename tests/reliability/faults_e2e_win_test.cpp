@@ -167,7 +167,7 @@ TEST_F(FaultsE2E, SpoolerFailingAtStartUpRemovesNothing) {
   DWORD exitCode = 1;
   ASSERT_TRUE(gone.WaitForExit(kStartTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);
-  EXPECT_TRUE(HasLine(LogLinesOf(gone.Id()), "Kvx is invalid."));
+  EXPECT_TRUE(HasLine(LogLinesOf(gone), "Kvx is invalid."));
   const Registrations after = RegistrationsOf(printer, file);
   std::printf("[figure] start-up for a printer deleted for real: %s\n", after.Text().c_str());
   EXPECT_FALSE(after.runValue);
@@ -234,7 +234,7 @@ TEST_F(FaultsE2E, SpoolerFailingUnderARunningInstanceRemovesNothing) {
   ASSERT_TRUE(printer.DeleteFromSpooler());
   const Clock::time_point deleted = Clock::now();
   DWORD exitCode = 1;
-  const bool endedAfterDeletion = instance.WaitForExit(kOneWatchCheckMs + 10000, &exitCode);
+  const bool endedAfterDeletion = instance.WaitForExit(kWatchEndMs, &exitCode);
   const Registrations after = RegistrationsOf(printer, file);
   std::printf("[figure] then the printer deleted for real: the instance %s %lld ms later; %s\n",
               endedAfterDeletion ? "ended" : "still ran", MillisecondsSince(deleted),
