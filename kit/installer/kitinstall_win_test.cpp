@@ -18,6 +18,7 @@
 #include "base/unique_handle_win.h"
 #include "kit_record_win.h"
 #include "kit_support_win.h"
+#include "process_start_win.h"
 
 namespace {
 
@@ -191,8 +192,7 @@ Captured RunInstallerCaptured(const std::wstring& arguments) {
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process = {};
-  const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process);
+  const bool started = tqtest::CreateProcessRetried(line, true, 0, startup, process);
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   if (started) {

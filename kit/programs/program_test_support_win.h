@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "base/unique_handle_win.h"
+#include "process_start_win.h"
 
 namespace tqkittest {
 
@@ -43,13 +43,10 @@ struct Started {
 
 inline Started Start(const std::wstring& commandLine) {
   Started started;
-  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-  line.push_back(L'\0');
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                     &info)) {
+  if (tqtest::CreateProcessRetried(commandLine, false, 0, startup, info)) {
     const tq::UniqueKernelHandle thread(info.hThread);
     started.process.Reset(info.hProcess);
     started.pid = info.dwProcessId;

@@ -33,6 +33,7 @@
 #include "frame/main_frame_win.h"
 #include "kit_support_win.h"
 #include "menu/run_entry.h"
+#include "process_start_win.h"
 #include "test_text.h"
 
 namespace traye2e {
@@ -111,11 +112,8 @@ inline bool RunCapture(const std::wstring& commandLine, std::string& output, DWO
   startup.hStdOutput = writeEnd;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-  line.push_back(L'\0');
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &info)) {
+  if (!tqtest::CreateProcessRetried(commandLine, true, 0, startup, info)) {
     return false;
   }
   tq::UniqueKernelHandle process(info.hProcess);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "process_start_win.h"
 #include "test_driver_win.h"
 #include "tray_e2e_win.h"
 
@@ -29,35 +30,18 @@ struct HeldStart {
   tq::UniqueKernelHandle thread;
 };
 
-// An empty start when it cannot be created, with the system's error code in ERROR. Under load,
-// Wine now and then refuses one of many processes created at once; such a start is tried again
-// a few times and said on the output, since it is the platform's and not the instances' doing.
+// An empty start when it cannot be created, with the system's error code in ERROR (a start Wine
+// refuses under load is tried again, process_start_win.h).
 inline HeldStart StartHeld(const std::wstring& commandLine, DWORD* error = nullptr) {
-  constexpr int kAttempts = 4;
-  for (int attempt = 1;; ++attempt) {
-    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-    line.push_back(L'\0');
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info = {};
-    const DWORD startTick = GetTickCount();
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                       nullptr, &startup, &info)) {
-      return {tqe2e::Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId, startTick),
-              tq::UniqueKernelHandle(info.hThread)};
-    }
-    const DWORD failed = GetLastError();
-    std::printf("[note] start %d of %s refused with error %lu\n", attempt,
-                Narrow(commandLine).c_str(), static_cast<unsigned long>(failed));
-    std::fflush(stdout);
-    if (attempt == kAttempts) {
-      if (error != nullptr) {
-        *error = failed;
-      }
-      return {};
-    }
-    Sleep(500);
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  const DWORD startTick = GetTickCount();
+  if (!tqtest::CreateProcessRetried(commandLine, false, CREATE_SUSPENDED, startup, info, error)) {
+    return {};
   }
+  return {tqe2e::Process(tq::UniqueKernelHandle(info.hProcess), info.dwProcessId, startTick),
+          tq::UniqueKernelHandle(info.hThread)};
 }
 
 inline std::wstring DriverDirectory() {

@@ -2,7 +2,8 @@
 
 #include "kit_support_win.h"
 
-#include <vector>
+#include "process_start_win.h"
+
 
 namespace tqtest {
 
@@ -20,13 +21,10 @@ std::wstring KitLoadRecordFile(const std::wstring& name) {
 }
 
 int RunProcess(const std::wstring& commandLine) {
-  std::vector<wchar_t> mutableLine(commandLine.begin(), commandLine.end());
-  mutableLine.push_back(L'\0');
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(nullptr, mutableLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessRetried(commandLine, false, 0, startup, process)) {
     return -1;
   }
   WaitForSingleObject(process.hProcess, INFINITE);

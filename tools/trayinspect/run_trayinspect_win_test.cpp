@@ -7,6 +7,7 @@
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "process_start_win.h"
 
 namespace trayinspect {
 namespace {
@@ -61,8 +62,7 @@ Outcome RunTrayInspect(const std::wstring& arguments) {
     startup.hStdError = err.Get();
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION process = {};
-    if (CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                       &process)) {
+    if (tqtest::CreateProcessRetried(line, true, 0, startup, process)) {
       tq::UniqueKernelHandle thread(process.hThread);
       tq::UniqueKernelHandle running(process.hProcess);
       WaitForSingleObject(running.Get(), 60000);

@@ -1,6 +1,6 @@
 #include "e2e_process_win.h"
 
-#include <vector>
+#include "process_start_win.h"
 
 namespace tqe2e {
 
@@ -54,17 +54,11 @@ void Process::Detach() {
 }
 
 Process StartProcess(const std::wstring& commandLine, DWORD* error) {
-  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-  line.push_back(L'\0');
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
   const DWORD startTick = GetTickCount();
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
-    if (error != nullptr) {
-      *error = GetLastError();
-    }
+  if (!tqtest::CreateProcessRetried(commandLine, false, 0, startup, info, error)) {
     return {};
   }
   tq::UniqueKernelHandle thread(info.hThread);

@@ -8,6 +8,7 @@
 
 #include "base/temp_folder_win.h"
 #include "base/wide_text_win.h"
+#include "process_start_win.h"
 
 namespace tqe2e {
 namespace {
@@ -142,9 +143,9 @@ bool RunLinuxCommand(const std::string& command, DWORD timeoutMs, std::string& o
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &info)) {
-    error = L"cannot start " + shell + L" (error " + std::to_wstring(GetLastError()) + L")";
+  DWORD failed = 0;
+  if (!tqtest::CreateProcessRetried(line, false, 0, startup, info, &failed)) {
+    error = L"cannot start " + shell + L" (error " + std::to_wstring(failed) + L")";
     return false;
   }
   // Wine's handles of a Unix process can be neither waited for nor closed: closing them was seen
