@@ -29,9 +29,10 @@ namespace tqtest {
 
 // A frame with its window, for a printer identity, as the application start-up makes it; with the
 // driver's add-on ADD_ON when one is given.
-inline std::unique_ptr<CMainFrame> MakeFrame(
-    std::u16string_view printer, std::u16string_view port, std::u16string_view model = u"KX-1000",
-    std::u16string_view driver = u"TOLVA KX Sample Driver", const CAddOn* addOn = nullptr) {
+inline std::unique_ptr<CMainFrame> MakeFrame(std::u16string_view printer, std::u16string_view port,
+                                             std::u16string_view model = u"KX-1000",
+                                             std::u16string_view driver = u"TOLVA KX Sample Driver",
+                                             const CAddOn* addOn = nullptr) {
   auto frame = std::make_unique<CMainFrame>(tq::FrameServices{
       RealProfileSources(), addOn, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});
   EXPECT_EQ(frame->Create(tq::kFrameClassName, tq::kFrameTitle, tq::kFrameStyle,

@@ -4,7 +4,6 @@
 
 #include "process_start_win.h"
 
-
 namespace tqtest {
 
 std::wstring KitDir() {
