@@ -8,7 +8,8 @@ namespace {
 constexpr std::uint32_t kUnscaledDpi = 96;
 constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 
-// A function of user32 that only newer systems export, or null.
+// A function of user32 that only newer systems export, or null. Callers keep the answer: the
+// menu's measuring asks for each item.
 template <typename Function>
 Function User32Function(const char* name) {
   const HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -26,7 +27,8 @@ int ScaleFromSystem(int value, std::uint32_t dpi) {
 
 std::uint32_t SystemDpi() {
   using GetDpiForSystemCall = UINT(WINAPI*)();
-  if (const auto call = User32Function<GetDpiForSystemCall>("GetDpiForSystem")) {
+  static const auto call = User32Function<GetDpiForSystemCall>("GetDpiForSystem");
+  if (call != nullptr) {
     const UINT dpi = call();
     if (dpi != 0) {
       return dpi;
@@ -57,7 +59,8 @@ std::uint32_t DpiAtPoint(POINT point) {
 
 int SystemMetricForDpi(int index, std::uint32_t dpi) {
   using ForDpiCall = int(WINAPI*)(int, UINT);
-  if (const auto call = User32Function<ForDpiCall>("GetSystemMetricsForDpi")) {
+  static const auto call = User32Function<ForDpiCall>("GetSystemMetricsForDpi");
+  if (call != nullptr) {
     return call(index, dpi);
   }
   return ScaleFromSystem(GetSystemMetrics(index), dpi);
@@ -67,7 +70,8 @@ bool MenuFontForDpi(std::uint32_t dpi, LOGFONTW& font) {
   using ForDpiCall = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
-  if (const auto call = User32Function<ForDpiCall>("SystemParametersInfoForDpi")) {
+  static const auto call = User32Function<ForDpiCall>("SystemParametersInfoForDpi");
+  if (call != nullptr) {
     if (call(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi) == FALSE) {
       return false;
     }

@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "base/module_load_win.h"
 #include "base/path_text.h"
+#include "base/same_name_win.h"
 #include "base/wide_text_win.h"
 #include "driver/file_exists_win.h"
 #include "setupdata/driver_info_source.h"
@@ -57,12 +58,9 @@ bool FindDriverFiles(std::u16string_view driverName, std::u16string& driverPath,
   if (!buffer || !EnumPrinterDriversW(nullptr, nullptr, 2, buffer.get(), needed, &needed, &count)) {
     return false;
   }
-  const std::u16string wanted(driverName);
   const auto* drivers = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.get());
   for (DWORD i = 0; i < count; ++i) {
-    if (drivers[i].pName != nullptr &&
-        CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, drivers[i].pName, -1,
-                       tq::AsWide(wanted), -1) == CSTR_EQUAL) {
+    if (drivers[i].pName != nullptr && tq::SameName(tq::AsU16View(drivers[i].pName), driverName)) {
       driverPath = tq::AsU16View(drivers[i].pDriverPath);
       dataFile = tq::AsU16View(drivers[i].pDataFile);
       return true;

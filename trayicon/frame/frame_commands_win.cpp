@@ -89,19 +89,23 @@ int CMainFrame::StartKVXExe(std::u16string_view launcherPath, bool preferences) 
   const std::u16string text = tq::LauncherCmdFileText(m_szPrinterName.View(), m_szPortName.View(),
                                                       m_szModelID.View(), preferences);
   LogWriteStr(u"CMainFrame::StartKVXExe : command line", text.c_str());
+  return StartWithCmdFile(launcherPath, text);
+}
+
+int CMainFrame::StartWithCmdFile(std::u16string_view program, std::u16string_view text) {
   CCmdFile file;
   if (!WriteCmdFile(text, file)) {
     file.Release();
     return 0;
   }
-  // The file stays for the launcher, unless the launcher does not start.
-  if (StartExe(launcherPath, tq::ProgramCommandLine(launcherPath, PathOf(file))) == 0) {
+  // The file stays for the program, unless the program does not start: then nothing would ever
+  // delete the printer's identity from the temporary folder.
+  const int started = StartExe(program, tq::ProgramCommandLine(program, PathOf(file)));
+  if (started == 0) {
     file.Delete();
-    file.Release();
-    return 0;
   }
   file.Release();
-  return 1;
+  return started;
 }
 
 int CMainFrame::StartExe(std::u16string_view program, std::u16string_view cmdLine) {
@@ -202,15 +206,5 @@ void CMainFrame::StartProgramEntry(std::u16string_view param) {
       tq::ProgramCmdFileText(entry.arguments, m_szPrinterName.View(), m_szModelID.View(),
                              m_szDriverName.View(), m_szPortName.View());
   LogWriteStr(u"CMainFrame::OnUniAux : command line", text.c_str());
-  CCmdFile file;
-  if (!WriteCmdFile(text, file)) {
-    file.Release();
-    return;
-  }
-  // The file stays for the program, unless the program does not start: then nothing would ever
-  // delete the printer's identity from the temporary folder.
-  if (StartExe(entry.program, tq::ProgramCommandLine(entry.program, PathOf(file))) == 0) {
-    file.Delete();
-  }
-  file.Release();
+  StartWithCmdFile(entry.program, text);
 }

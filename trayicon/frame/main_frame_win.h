@@ -243,6 +243,9 @@ class CMainFrame {
   // Starts PROGRAM, which must be an absolute path, with the command line CMD_LINE (which names the
   // program first); nonzero when the process was created.
   int StartExe(std::u16string_view program, std::u16string_view cmdLine);
+  // Writes TEXT as a new command file and starts PROGRAM with it; the file is deleted again when
+  // the program does not start. Nonzero when it started.
+  int StartWithCmdFile(std::u16string_view program, std::u16string_view text);
   // Takes the port the spooler reports for the printer; false when it does not fit.
   bool RefreshPortName();
   void RunDriverUpdate(std::u16string_view param, const tq::Text260& folder);

@@ -21,7 +21,7 @@ std::u16string SetupDataSnapshot::GetValueByPrinter(std::u16string_view printerN
 }
 
 void SetupDataSnapshot::TakeForPrinter(std::u16string_view printerName) const {
-  if (!printerName.empty() && way_ == Way::kNone) {
+  if (!printerName.empty()) {
     HoldsOrTakes(Way::kPrinter, printerName);
   }
 }
