@@ -11,6 +11,8 @@
 namespace tqkit {
 
 inline constexpr wchar_t kRecordFileName[] = L"tqkit-record.txt";
+// While an event of this name exists and is not set, the utility module's functions wait.
+inline constexpr wchar_t kUtilityHoldEvent[] = L"TQKitUtilityHold";
 
 // Full path of the record file; empty when there is no temporary folder.
 inline std::wstring RecordFilePath() {

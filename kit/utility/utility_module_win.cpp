@@ -5,9 +5,9 @@
 // (a missing text as "<null>"). It then leaves its own name in the fourth text, which the caller
 // hands back at its next call, and returns 0.
 //
-// Held calls: while a named event kHoldEvent exists and is not set, a function waits for it (60 s
-// at most) after its record and records "UtilityHeld" NAME before and "UtilityReleased" NAME after
-// the wait, so that a test can end an instance while a call runs.
+// Held calls: while a named event tqkit::kUtilityHoldEvent exists and is not set, a function waits
+// for it (60 s at most) after its record and records "UtilityHeld" NAME before and
+// "UtilityReleased" NAME after the wait, so that a test can end an instance while a call runs.
 #include <windows.h>
 
 #include <cwchar>
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
 constexpr DWORD kLongestHold = 60000;
 constexpr size_t kTextCapacity = 260;
 
@@ -30,7 +29,7 @@ int Run(const wchar_t* name, wchar_t* printer, wchar_t* text2, wchar_t* text3, w
   tqkit::AppendRecord({name, std::to_wstring(GetCurrentProcessId()),
                        std::to_wstring(GetCurrentThreadId()), Field(printer), Field(text2),
                        Field(text3), Field(text4)});
-  const tq::UniqueKernelHandle hold(OpenEventW(SYNCHRONIZE, FALSE, kHoldEvent));
+  const tq::UniqueKernelHandle hold(OpenEventW(SYNCHRONIZE, FALSE, tqkit::kUtilityHoldEvent));
   if (hold) {
     tqkit::AppendRecord({L"UtilityHeld", name});
     WaitForSingleObject(hold.Get(), kLongestHold);

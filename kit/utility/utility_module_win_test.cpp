@@ -8,11 +8,11 @@
 #include <chrono>
 #include <future>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/unique_handle_win.h"
 #include "kit_record_win.h"
+#include "kit_records_win.h"
 #include "kit_support_win.h"
 
 namespace {
@@ -89,7 +89,7 @@ TEST_F(UtilityModule, MissingTextsAreRecordedAsSuch) {
 }
 
 TEST_F(UtilityModule, ACallWaitsWhileTheHoldEventIsThere) {
-  const tq::UniqueKernelHandle hold(CreateEventW(nullptr, TRUE, FALSE, L"TQKitUtilityHold"));
+  const tq::UniqueKernelHandle hold(CreateEventW(nullptr, TRUE, FALSE, tqkit::kUtilityHoldEvent));
   ASSERT_TRUE(hold);
   const UtilityFunction function = Function("UtAlignGapW");
   std::future<int> call = std::async(std::launch::async, [function] {
@@ -100,13 +100,8 @@ TEST_F(UtilityModule, ACallWaitsWhileTheHoldEventIsThere) {
     return function(printer, text2, text3, text4);
   });
   // The call says it is held; one that did not wait would return right after saying so.
-  bool held = false;
-  for (int tries = 0; tries < 400 && !held; ++tries) {
-    const Records records = tqkit::ReadRecords();
-    held = records.size() >= 2 && records[1][0] == L"UtilityHeld";
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(held) << "the call did not say it is held within 20 s";
+  ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1, 20000).size(), 1u)
+      << "the call did not say it is held within 20 s";
   EXPECT_EQ(call.wait_for(std::chrono::seconds(2)), std::future_status::timeout)
       << "the call returned within 2 s of saying it is held";
   ASSERT_TRUE(SetEvent(hold.Get()));

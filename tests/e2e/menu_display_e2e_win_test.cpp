@@ -37,7 +37,6 @@ constexpr wchar_t kDriver[] = L"TOLVA KX Sample Driver";
 // The menu opens where the pointer rests, away from the notification area.
 constexpr int kMenuX = 240;
 constexpr int kMenuY = 160;
-constexpr UINT kTrayNotify = WM_USER + 100;
 // Position of Nozzle Check in the kit printer's menu, and the arrow keys that reach it.
 constexpr std::size_t kNozzleCheck = 7;
 constexpr char kDownToNozzleCheck[] = "Down Down Down Down Down Down";
@@ -67,9 +66,7 @@ class MenuDisplayE2E : public ::testing::Test {
 
     // The shell's right button on the icon, with the pointer resting where the menu opens.
     ASSERT_TRUE(tqe2e::MoveTo(kMenuX, kMenuY, error)) << Narrow(error);
-    PostMessageW(window_, kTrayNotify, 0, WM_RBUTTONDOWN);
-    PostMessageW(window_, kTrayNotify, 0, WM_RBUTTONUP);
-    popup_ = tqe2e::WaitForPopupMenu(process_.Id(), 10000);
+    popup_ = menue2e::RightClickByCallback(window_, process_.Id());
     ASSERT_NE(popup_, nullptr);
     ASSERT_TRUE(tqe2e::ReadPopupMenu(popup_, items_, error)) << Narrow(error);
     ASSERT_EQ(items_.size(), 13u);
@@ -87,10 +84,11 @@ class MenuDisplayE2E : public ::testing::Test {
   // The open menu as it is on the screen now. With TQ_E2E_SCREENSHOT_DIR set, the menu and 8
   // pixels round it are kept there as NAME-dpiN[-SCHEME].png, enlarged without smoothing to twice
   // its size below 144 DPI.
-  bool Screenshot(const std::wstring& name, menue2e::Pixels& pixels) {
+  bool Screenshot(const std::wstring& name, tqe2e::Pixels& pixels) {
     const std::wstring png = std::wstring(tq::AsWide(tq::TempFolder())) + name + L".png";
     std::wstring error;
-    if (!tqe2e::SaveScreenshot(png, error) || !menue2e::ScreenPart(png, menu_, pixels, error)) {
+    if (!tqe2e::SaveScreenshot(png, error) ||
+        !tqe2e::ReadScreenshotPart(png, menu_, pixels, error)) {
       ADD_FAILURE() << Narrow(error);
       return false;
     }
@@ -128,7 +126,7 @@ class MenuDisplayE2E : public ::testing::Test {
   HWND popup_ = nullptr;
   std::vector<tqe2e::MenuItem> items_;
   RECT menu_ = {};
-  menue2e::Pixels screen_;
+  tqe2e::Pixels screen_;
 };
 
 TEST_F(MenuDisplayE2E, EntriesAreTallerInProportion) {
@@ -222,7 +220,7 @@ TEST_F(MenuDisplayE2E, NothingIsClipped) {
 // highlight: every item's text is drawn in the menu's text colour on the menu's background, and
 // the item the arrow keys highlight in the highlight's text colour on the highlight.
 TEST_F(MenuDisplayE2E, EveryItemsTextStandsOutFromItsBackground) {
-  const auto count = [](const menue2e::Pixels& pixels, const RECT& place, COLORREF colour) {
+  const auto count = [](const tqe2e::Pixels& pixels, const RECT& place, COLORREF colour) {
     int found = 0;
     for (int y = place.top; y < place.bottom; ++y) {
       for (int x = place.left; x < place.right; ++x) {
@@ -248,7 +246,7 @@ TEST_F(MenuDisplayE2E, EveryItemsTextStandsOutFromItsBackground) {
   std::wstring error;
   ASSERT_TRUE(tqe2e::PressKeys(kDownToNozzleCheck, error)) << Narrow(error);
   Sleep(500);
-  menue2e::Pixels highlighted;
+  tqe2e::Pixels highlighted;
   ASSERT_TRUE(Screenshot(L"menu-keyboard", highlighted));
   const RECT place = InMenu(items_[kNozzleCheck]);
   const RECT corner = {place.right - 2, place.top, place.right, place.top + 2};

@@ -2,6 +2,7 @@
 
 #include "base/unique_handle_win.h"
 #include "canvas_win.h"
+#include "frame/main_frame_win.h"
 
 namespace menue2e {
 
@@ -49,6 +50,12 @@ bool BitmapPixels(const std::wstring& modulePath, UINT id, tqe2e::Pixels& pixels
     pixels.rgb.push_back(static_cast<std::uint8_t>(p & 0xff));
   }
   return true;
+}
+
+HWND RightClickByCallback(HWND frame, DWORD processId) {
+  PostMessageW(frame, WM_TRAYNOTIFY, 0, WM_RBUTTONDOWN);
+  PostMessageW(frame, WM_TRAYNOTIFY, 0, WM_RBUTTONUP);
+  return tqe2e::WaitForPopupMenu(processId, 10000);
 }
 
 }  // namespace menue2e

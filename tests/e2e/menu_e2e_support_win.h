@@ -18,12 +18,9 @@ namespace menue2e {
 // rows at which pointing highlights it (-1 for items that never highlight, as separators).
 bool MapMenuRows(HWND popup, std::size_t itemCount, std::vector<int>& rows, std::wstring& error);
 
-// The shared helpers' screen parts (e2e_x11_win.h), under the names the menu tests knew first.
-using Pixels = tqe2e::Pixels;
-inline bool ScreenPart(const std::wstring& pngPath, const RECT& part, Pixels& pixels,
-                       std::wstring& error) {
-  return tqe2e::ReadScreenshotPart(pngPath, part, pixels, error);
-}
+// The shell's right button on the icon of the instance FRAME of process PROCESS_ID, told through
+// the icon's callback message; the popup that opens, or null when none opened within 10 s.
+HWND RightClickByCallback(HWND frame, DWORD processId);
 
 // A bitmap resource of a module as pixels.
 bool BitmapPixels(const std::wstring& modulePath, UINT id, tqe2e::Pixels& pixels);

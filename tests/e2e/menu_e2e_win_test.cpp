@@ -84,9 +84,7 @@ class MenuE2E : public traye2e::TrayE2E {
   void SetUp() override {
     traye2e::TrayE2E::SetUp();
     tqtest::ClearRecords();
-    instance_ =
-        tqe2e::StartRunning(L"/P \"" + std::wstring(kPrinter) +
-                            L"\" /O \"LPT1:\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"");
+    instance_ = tqe2e::StartRunning(traye2e::InstanceArguments(kPrinter));
     window_ = instance_.frame;
     ASSERT_NE(window_, nullptr);
     ASSERT_NE(instance_.icon, nullptr) << "no icon of the instance in the tray";
@@ -288,9 +286,7 @@ TEST_F(MenuE2E, KeyboardAloneReachesTheEntries) {
     tqtest::ClearRecords();
     std::wstring error;
     ASSERT_TRUE(tqe2e::MoveTo(240, 160, error)) << Narrow(error);
-    PostMessageW(window_, WM_USER + 100, 0, WM_RBUTTONDOWN);
-    PostMessageW(window_, WM_USER + 100, 0, WM_RBUTTONUP);
-    const HWND popup = tqe2e::WaitForPopupMenu(instance_.process.Id(), 10000);
+    const HWND popup = menue2e::RightClickByCallback(window_, instance_.process.Id());
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(tqe2e::PressKeys(c.keys, error)) << Narrow(error);
     const std::vector<Record> records = tqtest::WaitForRecords(c.record, 1);

@@ -31,6 +31,7 @@
 #include "e2e_window_win.h"
 #include "frame/instance_table_win.h"
 #include "frame/main_frame_win.h"
+#include "kit_record_win.h"
 #include "kit_support_win.h"
 #include "menu/run_entry.h"
 #include "process_start_win.h"
@@ -45,20 +46,19 @@ inline constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
 
 // The sample driver's menu entry of the nozzle check (TQUTIL.DLL /U1).
 inline constexpr WPARAM kNozzleCheckCommand = 924;
-// One printer check of the sample driver (5 s), a mask check (3 s) and the close (2 s).
-inline constexpr DWORD kOneWatchCheckMs = 5000 + 3000 + 2000;
 // How long the end of a watched instance is waited for: a busy machine stretches every step many
 // times over. The figures the tests print say how long it took.
 inline constexpr DWORD kWatchEndMs = 60000;
 
 // Keeps the kit's utility functions waiting (they wait while its named event exists and is not
-// set) until Release. Held through several handles: closing handles of the Linux side's shell
-// under Wine may close other handles of this process (see the menu's tests).
+// set) until Release. Under Wine, closing the process handles that starting the Linux side's
+// shell hands back may close other handles of this process: the event is held through several
+// handles so that it outlives such a close, and is set through its name.
 class KitUtilityHold {
  public:
   KitUtilityHold() {
     for (tq::UniqueKernelHandle& handle : handles_) {
-      handle.Reset(CreateEventW(nullptr, TRUE, FALSE, L"TQKitUtilityHold"));
+      handle.Reset(CreateEventW(nullptr, TRUE, FALSE, tqkit::kUtilityHoldEvent));
     }
   }
   ~KitUtilityHold() { Release(); }
@@ -73,7 +73,11 @@ class KitUtilityHold {
     return true;
   }
   // Lets waiting and later functions run on.
-  void Release() const { SetEvent(handles_[0].Get()); }
+  void Release() const {
+    const tq::UniqueKernelHandle release(
+        OpenEventW(EVENT_MODIFY_STATE, FALSE, tqkit::kUtilityHoldEvent));
+    SetEvent(release.Get());
+  }
 
  private:
   tq::UniqueKernelHandle handles_[8];
@@ -81,6 +85,12 @@ class KitUtilityHold {
 
 inline std::wstring Quoted(const std::wstring& text) {
   return L"\"" + text + L"\"";
+}
+
+// The whole identity of a printer on LPT1: of the sample driver on the command line, as the
+// printer software starts an instance.
+inline std::wstring InstanceArguments(const std::wstring& printer) {
+  return L"/P " + Quoted(printer) + L" /O \"LPT1:\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"";
 }
 
 inline long long MillisecondsSince(std::chrono::steady_clock::time_point start) {

@@ -26,11 +26,6 @@ using tqtest::Record;
 // The start-up asks a spooler that does not answer for about 7.5 s.
 constexpr DWORD kStartUpGivesUpMs = 7500;
 
-std::wstring ArgumentsFor(const KitPrinter& printer) {
-  return L"/P " + Quoted(printer.Name()) +
-         L" /O \"LPT1:\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"";
-}
-
 // The spooler calls that failed in process PROCESS_ID, as the fault module recorded them.
 std::vector<Record> FailedCalls(DWORD processId) {
   std::vector<Record> calls;
@@ -107,8 +102,6 @@ class FaultsE2E : public TrayE2E {
   void SetUp() override {
     TrayE2E::SetUp();
     tqtest::ClearRecords();
-    // Wine hands out process ids again soon; a fresh log holds only this case's lines.
-    DeleteFileW(tq::AsWide(tq::ChooseLogPath().CStr()));
   }
 };
 
@@ -257,7 +250,7 @@ TEST_F(FaultsE2E, TargetSweepKeepsATargetWhosePrinterGivesNoAnswer) {
 
   ASSERT_TRUE(spooler.SetFaults(L"OpenPrinterW@" + kept.Name() + L"=1722"));
   tqe2e::Process instance =
-      tqe2e::StartProcess(L"\"" + spooler.Program() + L"\" " + ArgumentsFor(fresh));
+      tqe2e::StartProcess(L"\"" + spooler.Program() + L"\" " + InstanceArguments(fresh.Name()));
   const HWND frame = WaitForRunning(instance);
   spooler.SetFaults(L"");
   std::size_t asked = 0;
@@ -284,7 +277,7 @@ TEST_F(FaultsE2E, UtilitySemaphoreHeldByAnotherProcess) {
   const tq::UniqueKernelHandle held(CreateSemaphoreW(nullptr, 0, 1, printer.Name().c_str()));
   ASSERT_TRUE(held);
 
-  RunningInstance running = tqe2e::StartRunning(ArgumentsFor(printer));
+  RunningInstance running = tqe2e::StartRunning(InstanceArguments(printer.Name()));
   ASSERT_NE(running.frame, nullptr);
   DWORD_PTR answer = 0;
   // Handled once SendMessage returns: the click found the count at 0 and started nothing.
@@ -307,7 +300,7 @@ TEST_F(FaultsE2E, UtilitySemaphoreHeldByAnotherProcess) {
 
   // Given back, the count is 1; an instance's call takes it and its end must give it back.
   ASSERT_TRUE(ReleaseSemaphore(held.Get(), 1, nullptr));
-  RunningInstance next = tqe2e::StartRunning(ArgumentsFor(printer));
+  RunningInstance next = tqe2e::StartRunning(InstanceArguments(printer.Name()));
   ASSERT_NE(next.frame, nullptr);
   ASSERT_TRUE(PostMessageW(next.frame, WM_COMMAND, kNozzleCheckCommand, 0));
   ASSERT_EQ(tqtest::WaitForRecords(L"UtPrintNozzleTestPatternW", 1).size(), 1u)
@@ -329,7 +322,7 @@ TEST_F(FaultsE2E, StrayQuitDuringAUtilityCallWaitsForTheCall) {
   ASSERT_TRUE(semaphore);
   const KitUtilityHold hold;
   ASSERT_TRUE(hold.Held());
-  RunningInstance running = tqe2e::StartRunning(ArgumentsFor(printer));
+  RunningInstance running = tqe2e::StartRunning(InstanceArguments(printer.Name()));
   ASSERT_NE(running.frame, nullptr);
   ASSERT_TRUE(PostMessageW(running.frame, WM_COMMAND, kNozzleCheckCommand, 0));
   ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
@@ -405,7 +398,7 @@ TEST_F(FaultsE2E, RecordHoldingAnotherProgramsWindowIsTakenOver) {
 
   // A removal for the printer closes no window that is not an instance's.
   ASSERT_TRUE(WriteRecord(printer.Name(), foreign));
-  tqe2e::Process remover = StartTray(ArgumentsFor(printer) + L" /R");
+  tqe2e::Process remover = StartTray(InstanceArguments(printer.Name()) + L" /R");
   ASSERT_TRUE(remover);
   DWORD exitCode = 1;
   ASSERT_TRUE(remover.WaitForExit(kStartTimeoutMs, &exitCode));
@@ -416,7 +409,7 @@ TEST_F(FaultsE2E, RecordHoldingAnotherProgramsWindowIsTakenOver) {
   // A start takes the record over and runs, sending that window nothing.
   ASSERT_TRUE(WriteRecord(printer.Name(), foreign));
   const Clock::time_point started = Clock::now();
-  RunningInstance next = tqe2e::StartRunning(ArgumentsFor(printer));
+  RunningInstance next = tqe2e::StartRunning(InstanceArguments(printer.Name()));
   const long long takeoverMs = MillisecondsSince(started);
   const int refreshes = TakePosted(foreign, WM_TRAYREFRESH, WM_TRAYREFRESH);
   tqe2e::InstanceTable table;

@@ -32,12 +32,6 @@ long long Median(std::vector<long long> values) {
   return values[values.size() / 2];
 }
 
-// The whole identity on the command line, as the printer software starts an instance.
-std::wstring ArgumentsFor(const KitPrinter& printer) {
-  return L"/P " + Quoted(printer.Name()) +
-         L" /O \"LPT1:\" /M \"KX-1000\" /D \"TOLVA KX Sample Driver\"";
-}
-
 // The status window's command file of a printer on LPT1: of model KX-1000.
 std::string StatusFileBytes(const std::wstring& printer) {
   return tqtest::Utf16FileBytes(L"/P" + std::to_wstring(printer.size()) + L" \"" + printer +
@@ -76,7 +70,7 @@ TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
                            KitPrinter(L"TQ Live Shell Three")};
   std::vector<Running> running;
   for (const KitPrinter& printer : printers) {
-    running.push_back(StartRunning(ArgumentsFor(printer)));
+    running.push_back(StartRunning(InstanceArguments(printer.Name())));
     ASSERT_NE(running.back().frame, nullptr);
   }
   ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 3, kStartTimeoutMs));
@@ -211,7 +205,7 @@ TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
     const std::string where =
         point.line != nullptr ? point.line : "+" + std::to_string(point.delayMs) + " ms";
     SCOPED_TRACE(where);
-    tqe2e::Process killed = StartTray(ArgumentsFor(printer));
+    tqe2e::Process killed = StartTray(InstanceArguments(printer.Name()));
     ASSERT_TRUE(killed);
     if (point.line != nullptr) {
       ASSERT_TRUE(WaitForLogLine(killed, point.line, kStartTimeoutMs));
@@ -223,7 +217,7 @@ TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
     ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 
     const Clock::time_point started = Clock::now();
-    Running next = StartRunning(ArgumentsFor(printer));
+    Running next = StartRunning(InstanceArguments(printer.Name()));
     ASSERT_NE(next.frame, nullptr);
     const long long takeoverMs = MillisecondsSince(started);
     takeovers.push_back(takeoverMs);
@@ -252,7 +246,7 @@ TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
   ASSERT_TRUE(holder);
   const KitUtilityHold hold;
   ASSERT_TRUE(hold.Held());
-  Running first = StartRunning(ArgumentsFor(printer));
+  Running first = StartRunning(InstanceArguments(printer.Name()));
   ASSERT_NE(first.frame, nullptr);
   ASSERT_TRUE(PostMessageW(first.frame, WM_COMMAND, kNozzleCheckCommand, 0));
   ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
@@ -261,7 +255,7 @@ TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
   // The killed call's module waits no more; a new call would be held again otherwise.
   hold.Release();
 
-  Running next = StartRunning(ArgumentsFor(printer));
+  Running next = StartRunning(InstanceArguments(printer.Name()));
   ASSERT_NE(next.frame, nullptr);
   tqe2e::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
@@ -318,7 +312,7 @@ TEST_F(LiveE2E, PrinterReplacedByOneOfAnotherNameOnTheSamePort) {
 TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
   constexpr int kClicks = 100;
   KitPrinter printer(L"TQ Live Double Clicks");
-  Running running = StartRunning(ArgumentsFor(printer));
+  Running running = StartRunning(InstanceArguments(printer.Name()));
   ASSERT_NE(running.frame, nullptr);
   const std::string wanted = StatusFileBytes(printer.Name());
 

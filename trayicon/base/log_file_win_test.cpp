@@ -19,6 +19,7 @@
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "process_start_win.h"
 
 namespace tq {
 namespace {
@@ -189,27 +190,34 @@ TEST_F(LogTest, WritersInOtherProcessesLoseNoLine) {
   constexpr int kProcesses = 4;
   constexpr int kLines = 500;
   // Created held, so that all of them write at the same time.
-  std::vector<PROCESS_INFORMATION> started;
+  struct Writer {
+    UniqueKernelHandle process;
+    UniqueKernelHandle thread;
+  };
+  std::vector<Writer> writers;
   for (int p = 0; p < kProcesses; ++p) {
-    std::wstring line = L"\"" + std::wstring(writer) + L"\" \"" + path_ + L"\" \"writer " +
-                        std::to_wstring(p) + L"\" " + std::to_wstring(kLines);
+    const std::wstring line = L"\"" + std::wstring(writer) + L"\" \"" + path_ + L"\" \"writer " +
+                              std::to_wstring(p) + L"\" " + std::to_wstring(kLines);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info = {};
-    ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                               nullptr, nullptr, &startup, &info))
-        << GetLastError();
-    started.push_back(info);
+    DWORD error = 0;
+    if (!tqtest::CreateProcessRetried(line, false, CREATE_SUSPENDED, startup, info, &error)) {
+      // No writer is left held for ever.
+      for (const Writer& held : writers) {
+        TerminateProcess(held.process.Get(), 1);
+      }
+      FAIL() << "writer " << p << " did not start: " << error;
+    }
+    writers.push_back({UniqueKernelHandle(info.hProcess), UniqueKernelHandle(info.hThread)});
   }
-  for (const PROCESS_INFORMATION& info : started) {
-    ResumeThread(info.hThread);
+  for (const Writer& started : writers) {
+    ResumeThread(started.thread.Get());
   }
-  for (const PROCESS_INFORMATION& info : started) {
-    const UniqueKernelHandle process(info.hProcess);
-    const UniqueKernelHandle thread(info.hThread);
-    EXPECT_EQ(WaitForSingleObject(process.Get(), 120000), WAIT_OBJECT_0);
+  for (const Writer& started : writers) {
+    EXPECT_EQ(WaitForSingleObject(started.process.Get(), 120000), WAIT_OBJECT_0);
     DWORD exitCode = 1;
-    GetExitCodeProcess(process.Get(), &exitCode);
+    GetExitCodeProcess(started.process.Get(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
   }
   ExpectEveryLineWhole(path_, kProcesses, kLines);

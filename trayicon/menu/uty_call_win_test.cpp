@@ -37,8 +37,6 @@ using Records = std::vector<std::vector<std::wstring>>;
 
 // The utility module's record: NAME PID THREAD TEXT1 TEXT2 TEXT3 TEXT4.
 constexpr size_t kCallFields = 7;
-// While this event exists and is not set, the module's functions wait.
-constexpr wchar_t kHoldEvent[] = L"TQKitUtilityHold";
 
 std::u16string KitUtility() {
   return U16(tqtest::KitDir() + L"\\TQUTIL.DLL");
@@ -114,7 +112,7 @@ bool IsModuleLoaded(const std::u16string& path) {
 // Lets the module's functions wait until Release().
 class Hold {
  public:
-  Hold() : event_(CreateEventW(nullptr, TRUE, FALSE, kHoldEvent)) {}
+  Hold() : event_(CreateEventW(nullptr, TRUE, FALSE, tqkit::kUtilityHoldEvent)) {}
   ~Hold() { Release(); }
   Hold(const Hold&) = delete;
   Hold& operator=(const Hold&) = delete;

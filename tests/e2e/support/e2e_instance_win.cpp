@@ -49,14 +49,6 @@ bool WaitForLogLine(const Process& process, const std::string& wanted, DWORD tim
   return WaitForLine([&] { return LogLinesOf(process); }, wanted, timeoutMs);
 }
 
-std::vector<std::string> LogLinesOf(DWORD processId) {
-  return LogPayloadsOf(ReadLog(), processId);
-}
-
-bool WaitForLogLine(DWORD processId, const std::string& wanted, DWORD timeoutMs) {
-  return WaitForLine([&] { return LogLinesOf(processId); }, wanted, timeoutMs);
-}
-
 bool HasLine(const std::vector<std::string>& lines, const std::string& wanted) {
   return CountLines(lines, wanted) > 0;
 }
@@ -70,8 +62,7 @@ HWND WaitForRunning(const Process& process, DWORD timeoutMs) {
       WaitUntilRunning(process, tq::kFrameClassName, tq::kFrameTitle, timeoutMs, [&](HWND window) {
         return HasLine(LogLinesOf(process), kRunningLine) && ShellHasIcon(window);
       });
-  // Remembered as every frame is.
-  return frame != nullptr ? FrameOf(process.Id(), 0) : nullptr;
+  return frame;
 }
 
 bool EndInstance(Process& process) {

@@ -38,9 +38,6 @@ HWND FrameOf(DWORD processId, DWORD timeoutMs = kStartTimeoutMs);
 // again soon, and the lines of an earlier process with the id came before.
 std::vector<std::string> LogLinesOf(const Process& process);
 bool WaitForLogLine(const Process& process, const std::string& wanted, DWORD timeoutMs);
-// Every line of the id PROCESS_ID, of whichever process had it.
-std::vector<std::string> LogLinesOf(DWORD processId);
-bool WaitForLogLine(DWORD processId, const std::string& wanted, DWORD timeoutMs);
 bool HasLine(const std::vector<std::string>& lines, const std::string& wanted);
 std::size_t CountLines(const std::vector<std::string>& lines, const std::string& wanted);
 
