@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "base/log_file_win.h"
-#include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "e2e_log_win.h"
 #include "e2e_process_win.h"
@@ -30,10 +29,6 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
   return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
-}
-
-std::string Narrow(const std::wstring& text) {
-  return tq::ToUtf8(tq::AsU16View(text.c_str()));
 }
 
 std::wstring Quoted(const std::wstring& text) {

@@ -16,7 +16,6 @@ double Milliseconds(LONG64 from, LONG64 to);
 // The median; 0 for no values.
 double Median(std::vector<double> values);
 
-std::string Narrow(const std::wstring& text);
 std::wstring Quoted(const std::wstring& text);
 // The folder of this program, with its trailing backslash.
 std::wstring OwnFolder();

@@ -24,12 +24,16 @@
 
 #include "bare_tray_win.h"
 #include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
 #include "bench_support_win.h"
 #include "e2e_process_win.h"
 #include "e2e_run_key_win.h"
 #include "e2e_tray_win.h"
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
+#include "menu/run_entry.h"
+#include "process_start_win.h"
+#include "test_text.h"
 
 namespace {
 
@@ -52,7 +56,15 @@ std::wstring PrinterName(int index) {
   return name;
 }
 
-// Deletes every value of the current user's Run key; true when none is left.
+// True when the spooler opens a printer of NAME.
+bool PrinterExists(const std::wstring& name) {
+  tq::UniquePrinter printer;
+  return OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.Put(), nullptr) != FALSE;
+}
+
+// Deletes every value of the current user's Run key, and the command file each one names
+// ("kitinstall autostart" writes one in the temporary folder per value); true when no value is
+// left.
 bool ClearRunKey() {
   tq::UniqueKey key;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, tqe2e::kRunKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
@@ -63,6 +75,13 @@ bool ClearRunKey() {
   DWORD length = 16384;
   while (RegEnumValueW(key.Get(), 0, name, &length, nullptr, nullptr, nullptr, nullptr) ==
          ERROR_SUCCESS) {
+    std::wstring data;
+    if (tqe2e::ReadRunValue(name, data)) {
+      const std::u16string file(tq::CommandFileOfRunValue(tq::AsU16View(data.c_str())));
+      if (!file.empty()) {
+        DeleteFileW(tq::AsWide(file));
+      }
+    }
     if (RegDeleteValueW(key.Get(), name) != ERROR_SUCCESS) {
       return false;
     }
@@ -83,8 +102,9 @@ tqe2e::Process StartQuietly(const std::wstring& commandLine) {
   const tq::UniqueFile nowhere(CreateFileW(L"NUL", GENERIC_WRITE,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                                            OPEN_EXISTING, 0, nullptr));
-  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-  line.push_back(L'\0');
+  if (!nowhere) {
+    return {};
+  }
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -92,8 +112,7 @@ tqe2e::Process StartQuietly(const std::wstring& commandLine) {
   startup.hStdOutput = nowhere.Get();
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   PROCESS_INFORMATION info = {};
-  if (!nowhere || !CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                  &startup, &info)) {
+  if (!tqtest::CreateProcessRetried(commandLine, true, 0, startup, info)) {
     return {};
   }
   const tq::UniqueKernelHandle thread(info.hThread);
@@ -183,17 +202,18 @@ bool LogOn(const Kind& kind, const std::wstring& kitinstall, std::size_t baseIco
 bool MeasureLogon(const Kind& kind, const std::wstring& kitinstall, std::size_t baseIcons,
                   int round, std::vector<double>& allIconsMs) {
   Logon logon;
-  if (!LogOn(kind, kitinstall, baseIcons, logon)) {
-    return false;
+  const bool loggedOn = LogOn(kind, kitinstall, baseIcons, logon);
+  if (loggedOn) {
+    std::printf("%s logon %d: first icon after %.1f ms, all %d after %.1f ms\n", kind.name, round,
+                logon.firstIconMs, kPrinters, logon.allIconsMs);
+    allIconsMs.push_back(logon.allIconsMs);
   }
-  std::printf("%s logon %d: first icon after %.1f ms, all %d after %.1f ms\n", kind.name, round,
-              logon.firstIconMs, kPrinters, logon.allIconsMs);
-  allIconsMs.push_back(logon.allIconsMs);
-  if (!CloseAll(kind, baseIcons)) {
+  // A failed logon may have started some of the programs: they go as well.
+  const bool closed = CloseAll(kind, baseIcons);
+  if (!closed) {
     std::fprintf(stderr, "bench_logon_win: the %s did not all close\n", kind.name);
-    return false;
   }
-  return true;
+  return loggedOn && closed;
 }
 
 // Our logon once more with the log on: each instance's start-up wait from its log.
@@ -223,7 +243,7 @@ bool MeasureWaits(const Kind& ours, const std::wstring& kitinstall, std::size_t 
         "100 ms, %d of 1600 ms (another instance's window existed), %d not in the log\n",
         kPrinters, logon.allIconsMs, shortWaits, longWaits, unknown);
   }
-  const bool closed = !loggedOn || CloseAll(ours, baseIcons);
+  const bool closed = CloseAll(ours, baseIcons);
   bench::SwitchLog(false);
   return loggedOn && closed;
 }
@@ -239,10 +259,12 @@ int wmain(int argc, wchar_t** argv) {
   const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : 5;
   const std::wstring bare = bench::OwnFolder() + L"bench_bare_tray.exe";
 
+  // Only the missing ones: kitinstall refuses a name that exists (a second run in a session).
   for (int i = 0; i < kPrinters; ++i) {
-    if (!Run(Quoted(kitinstall) + L" printer " + Quoted(PrinterName(i)) + L" LPT1: KX-1000")) {
+    if (!PrinterExists(PrinterName(i)) &&
+        !Run(Quoted(kitinstall) + L" printer " + Quoted(PrinterName(i)) + L" LPT1: KX-1000")) {
       std::fprintf(stderr, "bench_logon_win: cannot add the printer %s\n",
-                   bench::Narrow(PrinterName(i)).c_str());
+                   tqtest::Narrow(PrinterName(i)).c_str());
       return 1;
     }
   }

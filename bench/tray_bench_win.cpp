@@ -34,18 +34,19 @@
 #include "e2e_tray_win.h"
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
+#include "test_text.h"
 
 namespace {
 
 using bench::Median;
 using bench::Milliseconds;
-using bench::Narrow;
 using bench::Now;
 using bench::Poll;
 using bench::PrintPair;
 using bench::PrintRatio;
 using bench::Quoted;
 using bench::Run;
+using tqtest::Narrow;
 
 constexpr DWORD kTimeoutMs = 30000;
 // How long a program is left alone after its icon shows before its memory is read.
