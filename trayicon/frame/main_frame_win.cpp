@@ -83,9 +83,6 @@ CMainFrame::CMainFrame(const tq::FrameServices& services)
       spooler_(services.spooler) {}
 
 CMainFrame::~CMainFrame() {
-  // The message loop may have ended without WM_DESTROY (a failed get, a stray quit message): a
-  // utility call still running uses the frame's utility component.
-  m_UtyCall.CheckUtyCall();
   if (m_hWnd) {
     SetWindowLongPtrW(m_hWnd.Get(), GWLP_USERDATA, 0);
     m_hWnd.Reset();
@@ -225,11 +222,22 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnDestroy() {
   LogWrite(u"WM_DESTROY");
-  // Nothing is released while a utility call still uses the frame.
+  // What others see of the instance goes at once: its icon, its table entry (a new start for the
+  // printer may run), its timers and its menu. A running utility call uses none of them.
+  DestroyWindow();
+  // What the worker uses stays until it has ended; meanwhile this thread answers what is sent to
+  // its windows, since the worker's function may send a message to every window and wait.
   LogWrite(u"CMainFrame::CheckUtyCall");
   m_UtyCall.CheckUtyCall();
-  DestroyWindow();
   PostQuitMessage(0);
+}
+
+bool CMainFrame::EndRun() {
+  if (m_hWnd && !released_) {
+    LogWrite(u"CMainFrame::EndRun : the message loop ended without WM_DESTROY");
+    ::DestroyWindow(m_hWnd.Get());
+  }
+  return !m_UtyCall.Running();
 }
 
 void CMainFrame::OnTaskbarCreated() {
@@ -246,6 +254,7 @@ void CMainFrame::StopTimer(UINT_PTR& timer) {
 
 int CMainFrame::DestroyWindow() {
   LogWrite(u"CMainFrame::DestroyWindow");
+  released_ = true;
   StopTimer(m_nMaskTimer);
   if (m_hMapFile) {
     ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View());

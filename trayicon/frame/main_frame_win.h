@@ -129,6 +129,12 @@ class CMainFrame {
   // presence check once more. Always 0.
   virtual int DestroyWindow();
 
+  // The message loop has ended, by the quit of WM_DESTROY or otherwise (a failed get, a stray quit
+  // message): a window whose release has not run goes now as a close takes it, so that its table
+  // entry and icon are released and a running utility call is waited for. False while that call
+  // still runs: the frame must not be freed then.
+  bool EndRun();
+
   // Registers the window class and creates the hidden window, which is the frame's from its first
   // message (WM_NCCREATE) to its last (WM_NCDESTROY); 1 when it exists.
   int Create(const wchar_t* className, const wchar_t* title, DWORD style, HINSTANCE instance);
@@ -308,4 +314,6 @@ class CMainFrame {
   UINT_PTR m_nPrnTimer = 0;
   std::uint32_t m_nPrnTimerElapse = 0;
   UINT_PTR m_nMaskTimer = 0;
+  // Set once DestroyWindow has run.
+  bool released_ = false;
 };
