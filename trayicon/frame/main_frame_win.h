@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/bounded_call_win.h"
 #include "base/fixed_text.h"
 #include "base/menu_ids.h"
 #include "base/printer_key.h"
@@ -64,6 +65,11 @@ namespace tq {
 
 // The mask check runs every 3 s.
 inline constexpr UINT kMaskCheckInterval = 3000;
+
+// The longest a presence or mask check holds the window's thread: a spooler that has not answered
+// by then (a print server that hangs answers only at the end of its RPC time-out) has given no
+// answer, which changes nothing.
+inline constexpr DWORD kSpoolerAnswerMs = 2000;
 
 // The frame window of every instance: other instances look for it by class and title.
 inline constexpr wchar_t kFrameClassName[] = L"TrayIconWClass";
@@ -311,6 +317,8 @@ class CMainFrame {
   tq::ExMenuSlots m_pExMenu;
   std::uint32_t menuDpi_ = 0;
   CUtyCall m_UtyCall;
+  // The presence and mask checks' questions to the spooler, one at a time.
+  tq::BoundedCall spoolerCall_;
   UINT_PTR m_nPrnTimer = 0;
   std::uint32_t m_nPrnTimerElapse = 0;
   UINT_PTR m_nMaskTimer = 0;
