@@ -70,7 +70,7 @@ int CMainFrame::StartUp() {
     return tq::kStartUpEndQuietly;
   }
   if (m_fRemove != 0) {
-    ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View());
+    ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View(), m_hWnd.Get());
     m_hMapFile.Reset();
     return tq::kStartUpEndQuietly;
   }

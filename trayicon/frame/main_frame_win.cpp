@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "base/wide_text_win.h"
 #include "frame/instance_table_win.h"
+#include "frame/served_printer_win.h"
 #include "menu/menu_key_win.h"
 #include "setupdata/setup_data_read_ahead_win.h"
 
@@ -84,6 +85,7 @@ CMainFrame::CMainFrame(const tq::FrameServices& services)
 
 CMainFrame::~CMainFrame() {
   if (m_hWnd) {
+    tq::UnmarkServedPrinter(m_hWnd.Get());
     SetWindowLongPtrW(m_hWnd.Get(), GWLP_USERDATA, 0);
     m_hWnd.Reset();
   }
@@ -118,9 +120,11 @@ int CMainFrame::Create(const wchar_t* className, const wchar_t* title, DWORD sty
 void CMainFrame::OnWindowMade(HWND window) {
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_hWnd.Reset(window);
+  MarkWindow();
 }
 
 void CMainFrame::OnWindowGone() {
+  tq::UnmarkServedPrinter(m_hWnd.Get());
   SetWindowLongPtrW(m_hWnd.Get(), GWLP_USERDATA, 0);
   m_hWnd.Release();
 }
@@ -139,7 +143,15 @@ int CMainFrame::SetPrinter(std::u16string_view printerName, std::u16string_view 
   m_szPortName = port;
   m_szModelID = model;
   m_szDriverName = driver;
+  MarkWindow();
   return 1;
+}
+
+void CMainFrame::MarkWindow() {
+  // Others judge a record that holds this window by the printer the window says it serves.
+  if (m_hWnd && !Key().name.empty()) {
+    tq::MarkServedPrinter(m_hWnd.Get(), Key().name);
+  }
 }
 
 void CMainFrame::SetStartSwitches(bool remove, bool iconInstall) {
@@ -257,7 +269,7 @@ int CMainFrame::DestroyWindow() {
   released_ = true;
   StopTimer(m_nMaskTimer);
   if (m_hMapFile) {
-    ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View());
+    ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View(), m_hWnd.Get());
     m_hMapFile.Reset();
   }
   trayIcon_.Delete();

@@ -284,6 +284,8 @@ class CMainFrame {
   // WM_NCCREATE and WM_NCDESTROY: the window becomes the frame's, and is no longer.
   void OnWindowMade(HWND window);
   void OnWindowGone();
+  // Tells on the window which printer it serves (frame/served_printer_win.h).
+  void MarkWindow();
 
   const tq::ProfileSources& profile_;
   const CAddOn* addOn_;
