@@ -266,7 +266,9 @@ int CMainFrame::SetTrayIcon(int iconIndex, const tq::DriverModules* modules) {
     trayIcon_.ChangePicture(slot);
     return 1;
   }
-  // The notification area shows small icons, at the system's DPI.
+  // The notification area shows small icons, at the system's DPI; a change of the DPI loads them
+  // again from the same module.
+  picturesPath_.Assign(modules->PicturesPath());
   return trayIcon_.Add(m_hWnd.Get(), WM_TRAYNOTIFY, modules->Pictures(), slot,
                        GetSystemMetrics(SM_CXSMICON))
              ? 1

@@ -4,6 +4,7 @@
 
 #include "base/display_dpi_win.h"
 #include "base/log.h"
+#include "base/module_load_win.h"
 #include "base/wide_text_win.h"
 #include "frame/instance_table_win.h"
 #include "frame/served_printer_win.h"
@@ -70,6 +71,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER:       frame->OnTimer(wParam); break;
     case WM_TRAYNOTIFY:  answer = frame->OnTrayNotify(wParam, lParam); answered = true; break;
     case WM_TRAYREFRESH: answer = frame->OnTrayRefresh(wParam, lParam); answered = true; break;
+    case WM_DPICHANGED:  frame->FollowDisplayDpi(HIWORD(wParam)); break;
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE: frame->FollowDisplayDpi(tq::PrimaryMonitorDpi()); break;
     default: if (frame->IsTaskbarCreated(message)) frame->OnTaskbarCreated(); break;
   }
   // clang-format on
@@ -254,7 +258,21 @@ bool CMainFrame::EndRun() {
 
 void CMainFrame::OnTaskbarCreated() {
   LogWrite(u"CMainFrame::OnTaskbarCreated");
+  // A notification area made anew may be on a display of another DPI.
+  FollowDisplayDpi(tq::PrimaryMonitorDpi());
   trayIcon_.AddAgain();
+}
+
+void CMainFrame::FollowDisplayDpi(std::uint32_t dpi) {
+  const int size = tq::SystemMetricForDpi(SM_CXSMICON, dpi);
+  if (!trayIcon_.Added() || size <= 0 || size == trayIcon_.IconSize()) {
+    return;
+  }
+  LogWriteInt(u"CMainFrame::FollowDisplayDpi : icon size", size);
+  const tq::UniqueModule pictures(tq::LoadResourceModule(picturesPath_.View()));
+  if (!pictures || !trayIcon_.ReloadPictures(pictures.Get(), size)) {
+    LogWriteStr(u"CMainFrame::FollowDisplayDpi : no pictures", picturesPath_.CStr());
+  }
 }
 
 void CMainFrame::StopTimer(UINT_PTR& timer) {

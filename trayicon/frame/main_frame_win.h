@@ -281,6 +281,11 @@ class CMainFrame {
     return taskbarCreated_ != 0 && message == taskbarCreated_;
   }
   void OnTaskbarCreated();
+  // The display's DPI changed (WM_DPICHANGED gives it; after WM_SETTINGCHANGE, WM_DISPLAYCHANGE and
+  // the notification area made anew it is the primary monitor's, where the taskbar is): the icons
+  // are loaded again at that DPI's small-icon size, from the driver's picture module loaded just
+  // for it.
+  void FollowDisplayDpi(std::uint32_t dpi);
   // WM_NCCREATE and WM_NCDESTROY: the window becomes the frame's, and is no longer.
   void OnWindowMade(HWND window);
   void OnWindowGone();
@@ -306,6 +311,8 @@ class CMainFrame {
   tq::Text260 m_szDatPath;
   tq::Text260 m_szTargetKey;
   tq::Text260 m_szResDllPath;
+  // The module the icons were taken from (the bitmap module, else the resource module).
+  tq::Text260 picturesPath_;
   std::int32_t m_nIconSel = 0;
 
   // What the running instance holds.
