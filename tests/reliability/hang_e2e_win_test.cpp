@@ -196,6 +196,47 @@ TEST_F(HangE2E, SlowSpoolerUnderARunningInstance) {
   EXPECT_TRUE(kept);
 }
 
+// A double click on the icon while the print server answers opens only after 15 s: the click's
+// presence check holds the window at most about 2 s, and the status window, which would ask the
+// server again, is not opened while it has not answered.
+TEST_F(HangE2E, DoubleClickWhileThePrintServerIsSlow) {
+  tqe2e::FaultySpooler spooler;
+  ASSERT_TRUE(spooler) << Narrow(spooler.Error());
+  KitPrinter printer(L"TQ Hang Slow Click");
+  tqe2e::Process instance =
+      tqe2e::StartProcess(L"\"" + spooler.Program() + L"\" " + InstanceArguments(printer.Name()));
+  const HWND frame = WaitForRunning(instance);
+  ASSERT_NE(frame, nullptr);
+  constexpr DWORD kSlowMs = 15000;
+  ASSERT_TRUE(
+      spooler.SetDelays(L"OpenPrinterW@" + printer.Name() + L"=" + std::to_wstring(kSlowMs)));
+  long long silentMs = 0;
+  {
+    Pinger pinger(frame);
+    const Clock::time_point clicked = Clock::now();
+    // As the shell reports a double click on the icon.
+    ASSERT_TRUE(PostMessageW(frame, WM_TRAYNOTIFY, 0, 515));
+    Sleep(6000);
+    silentMs = pinger.LongestSilenceMs();
+    std::printf(
+        "[figure] double click while the print server is slow: the window did not answer "
+        "for at most %lld ms of the %lld ms after the click\n",
+        silentMs, MillisecondsSince(clicked));
+  }
+  const std::size_t launches = tqtest::RecordsOf(L"TQLAUNCH.EXE").size();
+  const bool said =
+      HasLine(LogLinesOf(instance),
+              "CMainFrame::OnTrayNotify : no answer from the spooler, nothing opened");
+  spooler.SetDelays(L"");
+  std::printf("[figure] the status window %s while the server did not answer\n",
+              launches == 0 ? "was not opened" : "was opened");
+  EXPECT_LT(silentMs, static_cast<long long>(kSlowMs) / 2);
+  EXPECT_EQ(launches, 0u);
+  EXPECT_TRUE(said);
+  EXPECT_TRUE(instance.Running());
+  EXPECT_TRUE(EndInstance(instance));
+}
+
 // A stray quit message ends the message loop without WM_DESTROY: the instance still gives up its
 // record in the table and takes its icon out of the tray.
 TEST_F(HangE2E, StrayQuitReleasesTheRecordAndTheIcon) {

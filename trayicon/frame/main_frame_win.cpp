@@ -16,8 +16,10 @@ namespace {
 // What a click on the icon asks of the frame.
 class FrameClickChecks final : public tq::TrayClickChecks {
  public:
-  FrameClickChecks(CMainFrame& frame, HWND window) : frame_(frame), window_(window) {}
+  FrameClickChecks(CMainFrame& frame, HWND window, const tq::BoundedCall& spooler)
+      : frame_(frame), window_(window), spooler_(spooler) {}
   bool CheckPresence() override { return frame_.ChkDelPrn() != 0; }
+  bool SpoolerAnswers() override { return !spooler_.Busy(); }
   bool CloseKeysHeld() override {
     SetForegroundWindow(window_);
     SetFocus(window_);
@@ -31,6 +33,7 @@ class FrameClickChecks final : public tq::TrayClickChecks {
  private:
   CMainFrame& frame_;
   HWND window_;
+  const tq::BoundedCall& spooler_;
 };
 
 // The message's parameters as its handler takes them.
@@ -164,7 +167,7 @@ void CMainFrame::SetStartSwitches(bool remove, bool iconInstall) {
 }
 
 int CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam) {
-  FrameClickChecks checks(*this, m_hWnd.Get());
+  FrameClickChecks checks(*this, m_hWnd.Get(), spoolerCall_);
   const tq::TrayAction action =
       tq::DecideTrayClick(static_cast<std::int64_t>(lParam), m_fIconInstall != 0, checks);
   switch (action) {
@@ -177,6 +180,9 @@ int CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam) {
       break;
     case tq::TrayAction::kPopupMenu:
       ShowPopupMenu();
+      break;
+    case tq::TrayAction::kNoAnswer:
+      LogWrite(u"CMainFrame::OnTrayNotify : no answer from the spooler, nothing opened");
       break;
     case tq::TrayAction::kNone:
       break;
