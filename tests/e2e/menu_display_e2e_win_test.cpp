@@ -17,6 +17,7 @@
 #include "canvas_win.h"
 #include "display_session_win.h"
 #include "e2e_instance_win.h"
+#include "e2e_wait.h"
 #include "frame_fixture_win.h"
 #include "e2e_window_win.h"
 #include "e2e_x11_win.h"
@@ -245,12 +246,14 @@ TEST_F(MenuDisplayE2E, EveryItemsTextStandsOutFromItsBackground) {
 
   std::wstring error;
   ASSERT_TRUE(tqe2e::PressKeys(kDownToNozzleCheck, error)) << Narrow(error);
-  Sleep(500);
+  // The menu draws the highlight when it has taken the keys: on a busy machine, a while later.
   tqe2e::Pixels highlighted;
-  ASSERT_TRUE(Screenshot(L"menu-keyboard", highlighted));
   const RECT place = InMenu(items_[kNozzleCheck]);
   const RECT corner = {place.right - 2, place.top, place.right, place.top + 2};
-  EXPECT_EQ(count(highlighted, corner, GetSysColor(COLOR_HIGHLIGHT)), 4);
+  EXPECT_TRUE(tqe2e::WaitUntil(20000, [&] {
+    return Screenshot(L"menu-keyboard", highlighted) &&
+           count(highlighted, corner, GetSysColor(COLOR_HIGHLIGHT)) == 4;
+  })) << "the highlight did not come";
   EXPECT_GT(count(highlighted, place, GetSysColor(COLOR_HIGHLIGHTTEXT)), 10);
   EXPECT_NE(GetSysColor(COLOR_HIGHLIGHTTEXT), GetSysColor(COLOR_HIGHLIGHT));
 }
