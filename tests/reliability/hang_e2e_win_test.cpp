@@ -87,6 +87,22 @@ class HangE2E : public TrayE2E {
     TrayE2E::SetUp();
     tqtest::ClearRecords();
   }
+
+  // An instance for PRINTER that runs the nozzle check, kept waiting by HOLD; no frame when it
+  // does not get that far.
+  static RunningInstance StartWithHeldCall(const KitPrinter& printer, const KitUtilityHold& hold) {
+    RunningInstance running;
+    if (!hold.Held()) {
+      return running;
+    }
+    running = tqe2e::StartRunning(InstanceArguments(printer.Name()));
+    if (running.frame == nullptr ||
+        !PostMessageW(running.frame, WM_COMMAND, kNozzleCheckCommand, 0) ||
+        tqtest::WaitForRecords(L"UtilityHeld", 1).size() != 1) {
+      running.frame = nullptr;
+    }
+    return running;
+  }
 };
 
 // A maintenance function that tells every window it has run (TQUTILB.DLL in the place of the
@@ -100,11 +116,8 @@ TEST_F(HangE2E, BroadcastingUtilityCallDuringTheClose) {
   ASSERT_TRUE(utility.Overwrite(broadcasting));
   KitPrinter printer(L"TQ Hang Broadcast");
   const KitUtilityHold hold;
-  ASSERT_TRUE(hold.Held());
-  RunningInstance running = tqe2e::StartRunning(InstanceArguments(printer.Name()));
-  ASSERT_NE(running.frame, nullptr);
-  ASSERT_TRUE(PostMessageW(running.frame, WM_COMMAND, kNozzleCheckCommand, 0));
-  ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
+  RunningInstance running = StartWithHeldCall(printer, hold);
+  ASSERT_NE(running.frame, nullptr) << "no utility call held";
 
   Pinger pinger(running.frame);
   const Clock::time_point closing = Clock::now();
@@ -270,11 +283,8 @@ TEST_F(HangE2E, StrayQuitReleasesTheRecordAndTheIcon) {
 TEST_F(HangE2E, UtilitySemaphoreGivenBackElsewhere) {
   KitPrinter printer(L"TQ Hang Given Back");
   const KitUtilityHold hold;
-  ASSERT_TRUE(hold.Held());
-  RunningInstance running = tqe2e::StartRunning(InstanceArguments(printer.Name()));
-  ASSERT_NE(running.frame, nullptr);
-  ASSERT_TRUE(PostMessageW(running.frame, WM_COMMAND, kNozzleCheckCommand, 0));
-  ASSERT_EQ(tqtest::WaitForRecords(L"UtilityHeld", 1).size(), 1u);
+  RunningInstance running = StartWithHeldCall(printer, hold);
+  ASSERT_NE(running.frame, nullptr) << "no utility call held";
   {
     const tq::UniqueKernelHandle elsewhere(
         OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, printer.Name().c_str()));
