@@ -148,6 +148,37 @@ TEST_F(HangE2E, BroadcastingUtilityCallDuringTheClose) {
   EXPECT_GE(iconGoneMs, 0) << "the icon stayed while the call ran";
 }
 
+// A maintenance function that does not return (the kit's waits up to 60 s for its hold): the close
+// waits for it a bounded time, then the process ends, and the call with it, without freeing what
+// the call still uses (an end that freed it would crash, and end with another code).
+TEST_F(HangE2E, AUtilityCallThatDoesNotReturnEndsWithTheProcess) {
+  KitPrinter printer(L"TQ Hang Endless Call");
+  const KitUtilityHold hold;
+  RunningInstance running = StartWithHeldCall(printer, hold);
+  ASSERT_NE(running.frame, nullptr) << "no utility call held";
+  Pinger pinger(running.frame);
+  const Clock::time_point closing = Clock::now();
+  ASSERT_TRUE(PostMessageW(running.frame, WM_CLOSE, 0, 0));
+  const bool waited = !running.process.WaitForExit(5000);
+  DWORD exitCode = 1;
+  const bool ended = running.process.WaitForExit(40000, &exitCode);
+  const long long closeMs = MillisecondsSince(closing);
+  const bool cut = tqtest::RecordsOf(L"UtilityReleased").empty();
+  const bool said = HasLine(LogLinesOf(running.process),
+                            "CTrayIconApp : the utility call still runs, the process ends with it");
+  std::printf(
+      "[figure] utility call that does not return during the close: the process %s %lld ms after "
+      "WM_CLOSE (exit code %lu), the call %s; the window did not answer for at most %lld ms\n",
+      ended ? "ended" : "still waited", closeMs, static_cast<unsigned long>(exitCode),
+      cut ? "ended with it" : "returned first", pinger.LongestSilenceMs());
+  hold.Release();
+  EXPECT_TRUE(waited) << "the close did not wait for the call";
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(said);
+}
+
 // A print server that answers every open of the printer only after 15 s: the mask check every
 // 3 s and the presence check hold the window's thread at most about 2 s, answer sent messages
 // meanwhile, and change nothing.
