@@ -47,7 +47,9 @@ class MemoryTable final : public tq::MapTableAccess {
     Require(mapped_);
     mapped_ = false;
   }
-  bool IsInstanceWindow(std::uint64_t window) const override { return IsLive(window); }
+  bool ServesPrinter(std::uint64_t window, std::u16string_view) const override {
+    return IsLive(window);
+  }
   bool NamesEqual(std::u16string_view a, std::u16string_view b) const override {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char16_t x, char16_t y) {
       const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? c - 32 : c; };
@@ -179,7 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const bool othersPresent =
       tq::ReadMapWindow(bytes, k, 0) != 0 || tq::ReadMapWindow(bytes, k, 1) != 0;
-  tq::ReleaseMapPrinter(table, key);
+  tq::ReleaseMapPrinter(table, key, kWindow);
   Require(!table.Mapped());
   if (table.Failed()) {
     return 0;

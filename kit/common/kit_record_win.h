@@ -13,6 +13,8 @@ namespace tqkit {
 inline constexpr wchar_t kRecordFileName[] = L"tqkit-record.txt";
 // While an event of this name exists and is not set, the utility module's functions wait.
 inline constexpr wchar_t kUtilityHoldEvent[] = L"TQKitUtilityHold";
+// The registered message that the broadcasting utility module (TQUTILB.DLL) sends to every window.
+inline constexpr wchar_t kUtilityNoticeMessage[] = L"TQKitUtilityNotice";
 
 // Full path of the record file; empty when there is no temporary folder.
 inline std::wstring RecordFilePath() {

@@ -22,9 +22,9 @@ std::wstring Text(const wchar_t* text) {
   return text == nullptr ? std::wstring() : std::wstring(text);
 }
 
+// Target names compare as the registry compares names: code unit for code unit, ignoring case.
 bool SameName(const std::wstring& a, const std::wstring& b) {
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), -1, b.c_str(), -1) ==
-         CSTR_EQUAL;
+  return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
 // The "Name" value of an open target, or empty.

@@ -8,6 +8,10 @@
 // Held calls: while a named event tqkit::kUtilityHoldEvent exists and is not set, a function waits
 // for it (60 s at most) after its record and records "UtilityHeld" NAME before and
 // "UtilityReleased" NAME after the wait, so that a test can end an instance while a call runs.
+//
+// TQUTILB.DLL, built from the same source with TQ_UTILITY_BROADCASTS, then tells every top-level
+// window with SendMessageW(HWND_BROADCAST, ...) that it has run, as a maintenance function may tell
+// the suite's other programs, and records "UtilityBroadcast" NAME once every window has answered.
 #include <windows.h>
 
 #include <cwchar>
@@ -35,6 +39,10 @@ int Run(const wchar_t* name, wchar_t* printer, wchar_t* text2, wchar_t* text3, w
     WaitForSingleObject(hold.Get(), kLongestHold);
     tqkit::AppendRecord({L"UtilityReleased", name});
   }
+#ifdef TQ_UTILITY_BROADCASTS
+  SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(tqkit::kUtilityNoticeMessage), 0, 0);
+  tqkit::AppendRecord({L"UtilityBroadcast", name});
+#endif
   if (text4 != nullptr) {
     wcsncpy(text4, name, kTextCapacity - 1);
     text4[kTextCapacity - 1] = L'\0';

@@ -382,13 +382,13 @@ TEST_F(MenuE2E, HeldUtilityCallRefusesASecondAndDelaysTheEnd) {
   EXPECT_TRUE(tqtest::RecordsOf(L"UtCleanHeadW").empty());
 
   PostMessageW(window_, WM_CLOSE, 0, 0);
-  // The close reached the frame, which now waits for the call before it releases anything; without
-  // the wait the release would follow at once.
+  // The close takes the icon out of the tray at once and then waits for the call: the process
+  // stays while the call is held; without the wait it would end at once.
   ASSERT_TRUE(tqe2e::WaitForLogLine(process, "CUtyCall::CheckUtyCall", tqe2e::kStartTimeoutMs));
-  EXPECT_TRUE(tqe2e::NeverWithin(5000, "the release while the utility call is held", [&] {
-    return !process.Running() ||
-           tqe2e::HasLine(tqe2e::LogLinesOf(process), "CMainFrame::DestroyWindow");
-  }));
+  EXPECT_TRUE(tqe2e::HasLine(tqe2e::LogLinesOf(process), "CMainFrame::DestroyWindow"));
+  EXPECT_FALSE(tqe2e::ShellHasIcon(window_)) << "the icon stays while the call is held";
+  EXPECT_TRUE(tqe2e::NeverWithin(5000, "the end while the utility call is held",
+                                 [&] { return !process.Running(); }));
   EXPECT_TRUE(tqtest::RecordsOf(L"UtilityReleased").empty());
   hold.Release();
   DWORD exitCode = 1;

@@ -1,6 +1,8 @@
 // trayinspect table [NAME]: the shared single-instance table as the running instances see it: the
 // end mark's record and every record in use in front of it, with the window handles of the three
-// applications and whether each window exists. It opens the table read-only and never creates it.
+// applications, whether each window exists, and whether the tray would take the record's printer
+// as served (its window one of the tray's frames, serving that printer). It opens the table
+// read-only and never creates it.
 #include <windows.h>
 
 #include <algorithm>
@@ -13,6 +15,8 @@
 #include "base/wide_text_win.h"
 #include "command.h"
 #include "frame/instance_table.h"
+#include "frame/instance_table_win.h"
+#include "frame/served_printer_win.h"
 #include "json_writer.h"
 
 namespace trayinspect {
@@ -65,9 +69,14 @@ int RunTable(const std::vector<std::string>& args) {
     if (tq::MapFirstUnit(table, k) == 0) {
       continue;
     }
+    const std::u16string printer = tq::ReadMapName(table, k);
     json.BeginObject();
     json.Field("index", k);
-    json.Field("name", tq::ReadMapName(table, k));
+    json.Field("name", printer);
+    // What a start for the printer would find: a running instance of the tray serving it.
+    json.Key("served");
+    json.Bool(tq::ServesPrinter(
+        tq::WindowFromMapValue(tq::ReadMapWindow(table, k, tq::kMapOwnSlot)), printer));
     json.Key("windows");
     json.BeginArray();
     for (int slot = 0; slot < 3; ++slot) {

@@ -12,7 +12,10 @@
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "e2e_window_win.h"
 #include "frame/instance_table.h"
+#include "frame/main_frame_win.h"
+#include "frame/served_printer_win.h"
 #include "run_trayinspect_win_test.h"
 
 namespace {
@@ -44,38 +47,55 @@ class TestTable {
   tq::UniqueMappingView view_;
 };
 
+std::uint64_t ValueOf(HWND window) {
+  return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
+}
+
 TEST(TableCommand, ShowsTheRecordsInFrontOfTheEndMark) {
   TestTable table(L"TQ Inspect Table");
   ASSERT_TRUE(table.Open());
-  HWND window = CreateWindowExW(0, L"STATIC", L"TQ inspect table", 0, 0, 0, 10, 10, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window, nullptr);
-  const auto live = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
-  table.Record(0, u"Printer \"A\"", 0, 0, live);
-  table.Record(1, u"Freed", 0x31, 0, 0);
-  tq::WriteMapFirstUnit(table.Bytes(), 1, 0);
-  table.Record(2, u"LPT1:", 0x5000, 0, tq::kMapClaimed);
-  tq::WriteMapFirstUnit(table.Bytes(), 3, tq::MAP_END_MARK);
-  table.Record(4, u"Behind the mark", 0, 0, live);
+  const HWND other = tqe2e::MakeWindowOfClass(L"STATIC");
+  const HWND frame = tqe2e::MakeWindowOfClass(tq::kFrameClassName);
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(frame, nullptr);
+  tq::MarkServedPrinter(frame, u"printer \"a\"");
+  // Another program's window; a frame serving the record's printer; the same frame under the
+  // record of another printer; a claim.
+  table.Record(0, u"Other", 0, 0, ValueOf(other));
+  table.Record(1, u"Printer \"A\"", 0, 0, ValueOf(frame));
+  table.Record(2, u"Freed", 0x31, 0, 0);
+  tq::WriteMapFirstUnit(table.Bytes(), 2, 0);
+  table.Record(3, u"Printer B", 0, 0, ValueOf(frame));
+  table.Record(4, u"LPT1:", 0x5000, 0, tq::kMapClaimed);
+  tq::WriteMapFirstUnit(table.Bytes(), 5, tq::MAP_END_MARK);
+  table.Record(6, u"Behind the mark", 0, 0, ValueOf(frame));
   const std::vector<std::uint8_t> before(table.Bytes().begin(), table.Bytes().end());
 
   const trayinspect::Outcome run = trayinspect::RunTrayInspect(L"table \"TQ Inspect Table\"");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string handle = std::to_string(live);
+  const std::string none = "{\"handle\":0,\"exists\":false},{\"handle\":0,\"exists\":false},";
+  const std::string otherHandle = std::to_string(ValueOf(other));
+  const std::string frameHandle = std::to_string(ValueOf(frame));
   EXPECT_EQ(run.out,
-            "{\"table\":\"TQ Inspect Table\",\"endMark\":3,\"records\":["
-            "{\"index\":0,\"name\":\"Printer \\\"A\\\"\",\"windows\":["
-            "{\"handle\":0,\"exists\":false},{\"handle\":0,\"exists\":false},"
-            "{\"handle\":" +
-                handle +
+            "{\"table\":\"TQ Inspect Table\",\"endMark\":5,\"records\":["
+            "{\"index\":0,\"name\":\"Other\",\"served\":false,\"windows\":[" +
+                none + "{\"handle\":" + otherHandle +
                 ",\"exists\":true}]},"
-                "{\"index\":2,\"name\":\"LPT1:\",\"windows\":["
+                "{\"index\":1,\"name\":\"Printer \\\"A\\\"\",\"served\":true,\"windows\":[" +
+                none + "{\"handle\":" + frameHandle +
+                ",\"exists\":true}]},"
+                "{\"index\":3,\"name\":\"Printer B\",\"served\":false,\"windows\":[" +
+                none + "{\"handle\":" + frameHandle +
+                ",\"exists\":true}]},"
+                "{\"index\":4,\"name\":\"LPT1:\",\"served\":false,\"windows\":["
                 "{\"handle\":20480,\"exists\":false},{\"handle\":0,\"exists\":false},"
                 "{\"handle\":-1,\"exists\":false}]}]}\n");
   EXPECT_EQ(run.err, "");
   // Read only.
   EXPECT_TRUE(std::equal(before.begin(), before.end(), table.Bytes().begin()));
-  DestroyWindow(window);
+  tq::UnmarkServedPrinter(frame);
+  DestroyWindow(frame);
+  DestroyWindow(other);
 }
 
 TEST(TableCommand, DefaultNameAndTableWithoutEndMark) {

@@ -10,6 +10,7 @@
 
 #include "app/cmd_environment.h"
 #include "base/fixed_text.h"
+#include "base/switch_scan.h"
 
 class CCmdLine {
  public:
@@ -84,7 +85,7 @@ class CCmdInfo : public CCmdLine, public CCmdFields {
  public:
   // A switch name has at most this many characters; a longer one makes GetSwitch fail like a value
   // that does not fit.
-  static constexpr std::size_t kMaxNameLength = 79;
+  static constexpr std::size_t kMaxNameLength = tq::kMaxSwitchNameLength;
   // How deep command files may name further command files; the command line's own file is 1.
   static constexpr int kMaxCmdFileDepth = 8;
 

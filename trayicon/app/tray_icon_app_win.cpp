@@ -23,6 +23,12 @@ class SystemStartupHost final : public tq::StartupHost {
 };
 
 void DeleteFrame(CMainFrame* frame) {
+  // A frame whose utility call still runs once the end has waited for it is left to the process's
+  // end, which ends the call with it: the worker uses the frame's utility component to the last.
+  if (!frame->EndRun()) {
+    LogWrite(u"CTrayIconApp : the utility call still runs, the process ends with it");
+    return;
+  }
   delete frame;
 }
 

@@ -16,6 +16,11 @@ std::uint32_t SystemDpi();
 // The DPI of the monitor that holds POINT (screen coordinates), else the system's.
 std::uint32_t DpiAtPoint(POINT point);
 
+// The primary monitor's DPI now (it holds the screen's origin): where the taskbar is.
+inline std::uint32_t PrimaryMonitorDpi() {
+  return DpiAtPoint(POINT{0, 0});
+}
+
 // GetSystemMetrics(INDEX) for a display of DPI.
 int SystemMetricForDpi(int index, std::uint32_t dpi);
 

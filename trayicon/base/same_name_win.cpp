@@ -11,9 +11,8 @@ bool SameName(std::u16string_view a, std::u16string_view b) {
   if (a.empty() || b.empty()) {
     return a.empty() && b.empty();
   }
-  return CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, AsWide(a.data()),
-                        static_cast<int>(a.size()), AsWide(b.data()),
-                        static_cast<int>(b.size())) == CSTR_EQUAL;
+  return CompareStringOrdinal(AsWide(a.data()), static_cast<int>(a.size()), AsWide(b.data()),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace tq

@@ -3,7 +3,6 @@
 #include "driver/language_resource_win.h"
 
 #include <memory>
-#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,43 +15,19 @@
 
 namespace {
 
-// The section read starts with 260 bytes and grows by as much while the text does not fit.
-constexpr DWORD kSectionBufferStepBytes = 260;
-
-// The "Language" section's text as the profile read returns it, in a buffer that the caller keeps
-// alive while it uses entries split from it.
-struct SectionText {
-  std::unique_ptr<char16_t[]> buffer;
-  std::u16string_view text;
-};
-
-// Nothing when the buffer cannot be had. A missing section reads as empty text.
-std::optional<SectionText> ReadLanguageSectionText(const tq::Text260& profile) {
-  for (DWORD bytes = kSectionBufferStepBytes;; bytes += kSectionBufferStepBytes) {
-    if (bytes > MAXDWORD - kSectionBufferStepBytes) {
-      return std::nullopt;
-    }
-    const DWORD chars = bytes / sizeof(char16_t);
-    std::unique_ptr<char16_t[]> buffer(new (std::nothrow) char16_t[chars]());
-    if (!buffer) {
-      return std::nullopt;
-    }
-    const DWORD length = GetPrivateProfileSectionW(L"Language", tq::AsWide(buffer.get()), chars,
-                                                   tq::AsWide(profile.CStr()));
-    // A section that does not fit comes back cut, with the length `chars - 2`.
-    if (length != chars - 2) {
-      SectionText section;
-      section.text = std::u16string_view(buffer.get(), length < chars ? length : chars - 1);
-      section.buffer = std::move(buffer);
-      return section;
-    }
-  }
+// Nothing when the section does not fit the largest buffer or one cannot be had. A missing section
+// reads as empty text.
+std::optional<tq::SectionText> ReadLanguageSectionText(const tq::Text260& profile) {
+  return tq::ReadWholeSection([&profile](char16_t* buffer, std::uint32_t capacity) {
+    return static_cast<std::uint32_t>(GetPrivateProfileSectionW(
+        L"Language", tq::AsWide(buffer), capacity, tq::AsWide(profile.CStr())));
+  });
 }
 
 // A profile's listed languages. The entries point into the section text held beside them.
 struct LanguageList {
   tq::Text260 profile;
-  SectionText section;
+  tq::SectionText section;
   std::vector<tq::LanguageEntry> entries;
 };
 
@@ -61,7 +36,7 @@ bool ReadLanguageList(std::u16string_view profilePath, LanguageList& list) {
   if (!list.profile.Assign(profilePath)) {
     return false;
   }
-  std::optional<SectionText> section = ReadLanguageSectionText(list.profile);
+  std::optional<tq::SectionText> section = ReadLanguageSectionText(list.profile);
   if (!section) {
     return false;
   }

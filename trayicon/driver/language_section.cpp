@@ -1,8 +1,32 @@
 #include "driver/language_section.h"
 
+#include <algorithm>
+#include <new>
+#include <utility>
+
 #include "base/text_util.h"
 
 namespace tq {
+
+std::optional<SectionText> ReadWholeSection(const SectionRead& read) {
+  for (std::uint32_t bytes = kSectionFirstBytes;; bytes = std::min(2 * bytes, kSectionMaxBytes)) {
+    const std::uint32_t capacity = bytes / sizeof(char16_t);
+    std::unique_ptr<char16_t[]> buffer(new (std::nothrow) char16_t[capacity]());
+    if (!buffer) {
+      return std::nullopt;
+    }
+    const std::uint32_t length = read(buffer.get(), capacity);
+    if (length != capacity - 2) {
+      SectionText section;
+      section.text = std::u16string_view(buffer.get(), length < capacity ? length : capacity - 1);
+      section.buffer = std::move(buffer);
+      return section;
+    }
+    if (bytes == kSectionMaxBytes) {
+      return std::nullopt;
+    }
+  }
+}
 
 namespace {
 

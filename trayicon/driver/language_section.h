@@ -5,12 +5,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace tq {
+
+// The buffers the section is read into while it does not fit: 260 bytes first, then twice as many
+// each time, up to 1 MiB; a section that does not fit that counts as one that cannot be read.
+inline constexpr std::uint32_t kSectionFirstBytes = 260;
+inline constexpr std::uint32_t kSectionMaxBytes = 1u << 20;
+
+// A section's text in the buffer it was read into, which the caller keeps while it uses entries
+// split from it.
+struct SectionText {
+  std::unique_ptr<char16_t[]> buffer;
+  std::u16string_view text;
+};
+
+// One read of the section into BUFFER of CAPACITY characters, as the profile read makes it: its
+// length, which is CAPACITY - 2 when the section does not fit.
+using SectionRead = std::function<std::uint32_t(char16_t* buffer, std::uint32_t capacity)>;
+
+// The whole section, read by READ into buffers of the sizes above; nothing when it does not fit
+// the largest or a buffer cannot be had. A missing section reads as empty text.
+std::optional<SectionText> ReadWholeSection(const SectionRead& read);
 
 // One listed language. The name points into the section text it was split from, so the entry lives
 // only as long as that text.

@@ -101,5 +101,53 @@ TEST(LanguageSection, ChoiceByPriority) {
   }
 }
 
+// GetPrivateProfileSectionW over a section of LENGTH characters (its lines and their NULs): the
+// text and its length when the buffer holds it and the list's end, else the buffer's size less 2
+// (which a section of just that length answers too: it counts as one that does not fit).
+class SectionReads {
+ public:
+  explicit SectionReads(std::size_t length) : text_(length, u'x') {}
+  std::uint32_t operator()(char16_t* buffer, std::uint32_t capacity) {
+    ++reads;
+    if (text_.size() + 2 > capacity) {
+      return capacity - 2;
+    }
+    std::copy(text_.begin(), text_.end(), buffer);
+    return static_cast<std::uint32_t>(text_.size());
+  }
+  int reads = 0;
+
+ private:
+  std::u16string text_;
+};
+
+// A large section costs a few reads, not one more for every 260 bytes; one larger than the largest
+// buffer counts as one that cannot be read.
+TEST(ReadWholeSection, ReadsALargeSectionWholeInAFewTries) {
+  const struct {
+    const char* what;
+    std::size_t length;
+    bool read;
+    int mostReads;
+  } cases[] = {
+      {"a short section", 100, true, 1},
+      {"50 K characters", 50 * 1024, true, 10},
+      {"200 K characters", 200 * 1024, true, 12},
+      {"the largest that fits", kSectionMaxBytes / 2 - 3, true, 13},
+      {"beyond the largest buffer", kSectionMaxBytes / 2, false, 13},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SectionReads profile(c.length);
+    const std::optional<SectionText> section = ReadWholeSection(
+        [&profile](char16_t* buffer, std::uint32_t capacity) { return profile(buffer, capacity); });
+    EXPECT_EQ(section.has_value(), c.read);
+    if (section) {
+      EXPECT_EQ(section->text.size(), c.length);
+    }
+    EXPECT_LE(profile.reads, c.mostReads);
+  }
+}
+
 }  // namespace
 }  // namespace tq

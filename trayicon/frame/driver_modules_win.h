@@ -8,6 +8,7 @@
 
 #include <string_view>
 
+#include "base/fixed_text.h"
 #include "base/unique_handle_win.h"
 
 namespace tq {
@@ -25,8 +26,12 @@ class DriverModules {
   HMODULE Resources() const { return m_hResDll.Get(); }
   // The bitmap module when it loaded, else the resource module.
   HMODULE Pictures() const { return m_hBmpDll ? m_hBmpDll.Get() : m_hResDll.Get(); }
+  // The path of that module, so that it can be loaded again just for the pictures.
+  std::u16string_view PicturesPath() const { return m_hBmpDll ? bmpPath_.View() : resPath_.View(); }
 
  private:
+  Text260 resPath_;
+  Text260 bmpPath_;
   UniqueModule m_hResDll;
   // Held only when the bitmap module is a module of its own.
   UniqueModule m_hBmpDll;

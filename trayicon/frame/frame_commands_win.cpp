@@ -199,7 +199,7 @@ void CMainFrame::StartProgramEntry(std::u16string_view param) {
   }
   if (!tq::ProgramCmdFileCarries(m_szPrinterName.View(), m_szModelID.View(), m_szDriverName.View(),
                                  m_szPortName.View())) {
-    LogWrite(u"CMainFrame::OnUniAux : a name with a line break, no program started");
+    LogWrite(u"CMainFrame::OnUniAux : a name with a line break or a quote, no program started");
     return;
   }
   const std::u16string text =

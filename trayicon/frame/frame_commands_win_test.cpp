@@ -182,15 +182,35 @@ TEST_F(FrameCommandsTest, AProgramEntryThatDoesNotStartLeavesNoCommandFile) {
   EXPECT_EQ(CmdFiles(), before);
 }
 
-TEST_F(FrameCommandsTest, ANameWithALineBreakStartsNoProgram) {
-  const std::vector<std::wstring> before = CmdFiles();
-  // The model's second line would read as the printer's name.
-  auto frame = MakeFrame(kPrinter, u"LPT1:", u"KX-1000\n/P \"Other Printer\"");
-  LogCapture log;
-  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
-  EXPECT_EQ(CountStarting(log, "CMainFrame::StartExe"), 0);
-  EXPECT_EQ(CmdFiles(), before);
-  EXPECT_TRUE(tqtest::RecordsOf(L"TQCOMP.EXE").empty());
+// The program's command file gives its names in quotes without lengths: a line break or a quote
+// in a name would make the program read other switches than were written.
+TEST_F(FrameCommandsTest, ANameWithALineBreakOrAQuoteStartsNoProgram) {
+  const std::u16string quoted = u"TQ Frame \"Quoted\" /O \"FILE:\" Printer";
+  // The name as the installer's command line quotes it.
+  const std::wstring quotedArgument = L"\"TQ Frame \\\"Quoted\\\" /O \\\"FILE:\\\" Printer\"";
+  ASSERT_TRUE(tqtest::RunKitInstall(L"printer " + quotedArgument + L" LPT1: KX-1000"));
+  const struct {
+    const char* what;
+    std::u16string printer;
+    std::u16string model;
+  } cases[] = {
+      // The model's second line would read as the printer's name.
+      {"a line break in the model", kPrinter, u"KX-1000\n/P \"Other Printer\""},
+      // The printer's value would end at its first quote, and what follows read as a switch.
+      {"a quote in the printer's name", quoted, u"KX-1000"},
+      {"a quote in the model", kPrinter, u"KX\"1000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::wstring> before = CmdFiles();
+    auto frame = MakeFrame(c.printer, u"LPT1:", c.model);
+    LogCapture log;
+    SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+    EXPECT_EQ(CountStarting(log, "CMainFrame::StartExe"), 0);
+    EXPECT_EQ(CmdFiles(), before);
+    EXPECT_TRUE(tqtest::RecordsOf(L"TQCOMP.EXE").empty());
+  }
+  tqtest::RunKitInstall(L"remove " + quotedArgument);
 }
 
 // A pooled printer whose list of ports does not fit 259 characters: the launcher and the programs

@@ -46,18 +46,50 @@ class FrameDisplayTest : public ::testing::Test {
   std::unique_ptr<CMainFrame> frame_;
 };
 
+// The width and height of ICON's picture; 0 when it has none.
+int IconSide(HICON icon, int& height) {
+  ICONINFO info = {};
+  height = 0;
+  if (!GetIconInfo(icon, &info)) {
+    return 0;
+  }
+  const tq::UniqueBitmap colour(info.hbmColor);
+  const tq::UniqueBitmap mask(info.hbmMask);
+  BITMAP bitmap = {};
+  if (GetObjectW(colour.Get(), sizeof bitmap, &bitmap) == 0) {
+    return 0;
+  }
+  height = bitmap.bmHeight;
+  return bitmap.bmWidth;
+}
+
 TEST_F(FrameDisplayTest, TrayIconsAreTheSmallIconSizeOfTheDpi) {
   const int size = ScaleToDpi(16, dpi_);
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    ICONINFO info = {};
-    ASSERT_TRUE(GetIconInfo(frame_->TrayIcon().Icon(i), &info));
-    const tq::UniqueBitmap colour(info.hbmColor);
-    const tq::UniqueBitmap mask(info.hbmMask);
-    BITMAP bitmap = {};
-    ASSERT_NE(GetObjectW(colour.Get(), sizeof bitmap, &bitmap), 0);
-    EXPECT_EQ(bitmap.bmWidth, size);
-    EXPECT_EQ(bitmap.bmHeight, size);
+    int height = 0;
+    EXPECT_EQ(IconSide(frame_->TrayIcon().Icon(i), height), size);
+    EXPECT_EQ(height, size);
+  }
+}
+
+// The display's DPI changes while the instance runs (a laptop docked to another monitor, the scale
+// changed in the settings): the icons follow, the shell is given the shown one, and back again.
+TEST_F(FrameDisplayTest, TrayIconsFollowADpiChange) {
+  NOTIFYICONDATAW record = frame_->TrayIcon().Record();
+  for (const std::uint32_t dpi : {96u, 144u, 192u, dpi_}) {
+    SCOPED_TRACE(dpi);
+    const WPARAM both = MAKEWPARAM(dpi, dpi);
+    RECT suggested = {0, 0, 100, 100};
+    SendMessageW(frame_->Window(), WM_DPICHANGED, both, reinterpret_cast<LPARAM>(&suggested));
+    const int size = tq::SystemMetricForDpi(SM_CXSMICON, dpi);
+    for (int i = 0; i < 3; ++i) {
+      int height = 0;
+      EXPECT_EQ(IconSide(frame_->TrayIcon().Icon(i), height), size) << i;
+      EXPECT_EQ(height, size) << i;
+    }
+    EXPECT_EQ(frame_->TrayIcon().Record().hIcon, frame_->TrayIcon().Icon(frame_->IconSel()));
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon left the notification area";
   }
 }
 

@@ -70,7 +70,7 @@ int CMainFrame::StartUp() {
     return tq::kStartUpEndQuietly;
   }
   if (m_fRemove != 0) {
-    ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View());
+    ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View(), m_hWnd.Get());
     m_hMapFile.Reset();
     return tq::kStartUpEndQuietly;
   }
@@ -266,7 +266,9 @@ int CMainFrame::SetTrayIcon(int iconIndex, const tq::DriverModules* modules) {
     trayIcon_.ChangePicture(slot);
     return 1;
   }
-  // The notification area shows small icons, at the system's DPI.
+  // The notification area shows small icons, at the system's DPI; a change of the DPI loads them
+  // again from the same module.
+  picturesPath_.Assign(modules->PicturesPath());
   return trayIcon_.Add(m_hWnd.Get(), WM_TRAYNOTIFY, modules->Pictures(), slot,
                        GetSystemMetrics(SM_CXSMICON))
              ? 1

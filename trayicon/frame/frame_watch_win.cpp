@@ -1,6 +1,10 @@
 // The frame's watch over its printer: the presence check with its clean-up, and the two one-shot
-// timers.
+// timers. The spooler is asked on a thread of its own: a print server that does not answer holds
+// the window's thread for at most tq::kSpoolerAnswerMs, and then counts as no answer.
 #include "frame/main_frame_win.h"
+
+#include <optional>
+#include <string>
 
 #include "base/log.h"
 #include "driver/printer_presence_win.h"
@@ -11,13 +15,22 @@ namespace {
 
 class FrameWatchChecks final : public tq::WatchChecks {
  public:
-  FrameWatchChecks(CMainFrame& frame, std::u16string_view printerName)
-      : frame_(frame), printerName_(printerName) {}
-  tq::MaskAnswer CheckMask() override { return CheckPrinterMask(printerName_); }
+  FrameWatchChecks(CMainFrame& frame, tq::BoundedCall& spooler, std::u16string_view printerName)
+      : frame_(frame), spooler_(spooler), printerName_(printerName) {}
+  tq::MaskAnswer CheckMask() override {
+    const std::optional<tq::MaskAnswer> answer = tq::AskWithin<tq::MaskAnswer>(
+        spooler_, tq::kSpoolerAnswerMs,
+        [printer = std::u16string(printerName_)] { return CheckPrinterMask(printer); });
+    if (!answer) {
+      LogWrite(u"CMainFrame::OnTimer : no answer from the spooler in time");
+    }
+    return answer.value_or(tq::MaskAnswer::kNoAnswer);
+  }
   bool CheckPresence() override { return frame_.ChkDelPrn() != 0; }
 
  private:
   CMainFrame& frame_;
+  tq::BoundedCall& spooler_;
   std::u16string_view printerName_;
 };
 
@@ -27,8 +40,15 @@ int CMainFrame::ChkDelPrn() {
   LogWrite(u"CMainFrame::ChkDelPrn : start");
   LogWriteStr(u"PrinterName", m_szPrinterName.CStr());
   LogWrite(u"enter : TV_OpenPrinter");
-  const tq::PrinterPresence presence =
-      AskPrinterPresence(m_szPrinterName.View(), m_szPortName.View());
+  const std::optional<tq::PrinterPresence> answer = tq::AskWithin<tq::PrinterPresence>(
+      spoolerCall_, tq::kSpoolerAnswerMs,
+      [printer = m_szPrinterName.Str(), port = m_szPortName.Str()] {
+        return AskPrinterPresence(printer, port);
+      });
+  if (!answer) {
+    LogWrite(u"CMainFrame::ChkDelPrn : no answer from the spooler in time");
+  }
+  const tq::PrinterPresence presence = answer.value_or(tq::PrinterPresence::kUnknown);
   LogWrite(u"exit : TV_OpenPrinter");
   LogWriteInt(u"result", presence == tq::PrinterPresence::kPresent ? 1 : 0);
   // Only the spooler's evidence that the printer is gone removes anything; without an answer
@@ -54,7 +74,7 @@ void CMainFrame::OnTimer(UINT_PTR timerId) {
   UINT_PTR& running = mask ? m_nMaskTimer : m_nPrnTimer;
   LogWrite(mask ? u"CMainFrame::OnTimer : Mask check" : u"CMainFrame::OnTimer : Printer check");
   StopTimer(running);
-  FrameWatchChecks checks(*this, m_szPrinterName.View());
+  FrameWatchChecks checks(*this, spoolerCall_, m_szPrinterName.View());
   if (tq::DecideWatchTick(timer, m_fIconInstall != 0, checks) == tq::WatchTick::kClose) {
     PostMessageW(m_hWnd.Get(), WM_CLOSE, 0, 0);
     return;

@@ -169,7 +169,7 @@ TEST_F(FrameWatchTest, APrinterKnownOnlyByItsPortGoesWithThePortsPrinter) {
   const std::wstring printer = L"TQ Frame Watch By Port";
   const std::wstring port = L"IP_192.168.10.77";
   ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + printer + L"\" " + port + L" KX-1000"));
-  const tqtest::Autostart autostart(port);
+  const tqtest::Autostart autostart(port, true);
   tq::Text260 target;
   ASSERT_EQ(CreateTargetKey(tqtest::U16(port), true, target), kTargetCreated);
   const auto targetThere = [&] {

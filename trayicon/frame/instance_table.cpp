@@ -79,6 +79,26 @@ int ClaimRecord(MapTableAccess& table, std::u16string_view printerKey) {
   return kMapNotServed;
 }
 
+// A table without its end mark: the mark goes to the record behind the last one in use, where the
+// table's users would have put it, when the claim that follows finds room (a free record in front
+// of the mark, or a record behind it for the mark to move to) for a key it can hold. False, with
+// nothing written, otherwise or when the view fails.
+bool RestoreEndMark(MapTableAccess& table, int lastInUse, bool freeInFront,
+                    std::u16string_view printerKey) {
+  const int mark = lastInUse + 1;
+  if (mark >= MAP_RECORD_COUNT || (!freeInFront && mark + 1 >= MAP_RECORD_COUNT) ||
+      !MapNameFits(printerKey)) {
+    return false;
+  }
+  const MapRecordView view(table, mark);
+  if (!view.Valid()) {
+    return false;
+  }
+  LogWriteInt(u"CheckMapPrinter : end mark restored", mark);
+  WriteMapFirstUnit(view.Bytes(), mark, MAP_END_MARK);
+  return true;
+}
+
 }  // namespace
 
 MapRecordView::MapRecordView(MapTableAccess& table, int lastRecord) : table_(table) {
@@ -133,11 +153,15 @@ void WriteMapReserved(std::span<std::uint8_t> table, int k, std::uint16_t value)
   WriteLittle(table, RecordOffset(k) + kMapReservedOffset, 2, value);
 }
 
-bool WriteMapName(std::span<std::uint8_t> table, int k, std::u16string_view name) {
+bool MapNameFits(std::u16string_view name) {
   // A NUL inside would make the record read back as another name, and a name that begins with
   // the end mark as the end of the table.
-  if (name.size() > kMapNameMaxUnits || name.find(u'\0') != std::u16string_view::npos ||
-      (!name.empty() && name.front() == MAP_END_MARK)) {
+  return name.size() <= kMapNameMaxUnits && name.find(u'\0') == std::u16string_view::npos &&
+         (name.empty() || name.front() != MAP_END_MARK);
+}
+
+bool WriteMapName(std::span<std::uint8_t> table, int k, std::u16string_view name) {
+  if (!MapNameFits(name)) {
     return false;
   }
   const std::size_t base = RecordOffset(k) + kMapNameOffset;
@@ -153,15 +177,23 @@ int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
   LogWrite(u"enter : CheckMapPrinter");
   foundWindow = 0;
   bool endMarkFound = false;
+  int lastInUse = -1;
+  int firstFree = -1;
   for (int k = 0; k < MAP_RECORD_COUNT && !endMarkFound; ++k) {
     const MapRecordView view(table, k);
     if (!view.Valid()) {
       return kMapUnusable;
     }
     const std::span<std::uint8_t> bytes = view.Bytes();
-    if (MapFirstUnit(bytes, k) == MAP_END_MARK) {
+    const char16_t first = MapFirstUnit(bytes, k);
+    if (first == MAP_END_MARK) {
       endMarkFound = true;
       continue;
+    }
+    if (first != 0) {
+      lastInUse = k;
+    } else if (firstFree < 0) {
+      firstFree = k;
     }
     if (!table.NamesEqual(ReadMapName(bytes, k), printerKey)) {
       continue;
@@ -172,7 +204,7 @@ int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
       LogWrite(u"exit : CheckMapPrinter(0)[1]");
       return kMapNotServed;
     }
-    if (window != kMapClaimed && table.IsInstanceWindow(window)) {
+    if (window != kMapClaimed && table.ServesPrinter(window, ReadMapName(bytes, k))) {
       foundWindow = window;
       LogWrite(u"exit : CheckMapPrinter(1)");
       return kMapServed;
@@ -182,10 +214,11 @@ int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
     LogWrite(u"exit : CheckMapPrinter(0)[2]");
     return kMapNotServed;
   }
-  if (endMarkFound) {
+  if (endMarkFound ||
+      RestoreEndMark(table, lastInUse, firstFree >= 0 && firstFree < lastInUse, printerKey)) {
     return ClaimRecord(table, printerKey);
   }
-  // The whole table was passed without the printer or the end mark: nothing is claimed.
+  // Every record is in use and none is the end mark: nothing is claimed.
   LogWrite(u"exit : CheckMapPrinter(0)[3]");
   return kMapNotServed;
 }
@@ -209,14 +242,17 @@ int SethWindowSub(MapTableAccess& table, std::u16string_view printerKey, std::ui
   return kWindowRecordNotFound;
 }
 
-void ReleaseMapPrinter(MapTableAccess& table, std::u16string_view printerKey) {
+void ReleaseMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
+                       std::uint64_t window) {
   for (int k = 0; k < MAP_RECORD_COUNT; ++k) {
     const MapRecordView view(table, k);
     if (!view.Valid() || MapFirstUnit(view.Bytes(), k) == MAP_END_MARK) {
       return;
     }
     const std::span<std::uint8_t> bytes = view.Bytes();
-    if (table.NamesEqual(ReadMapName(bytes, k), printerKey)) {
+    // A record of the printer that another instance has taken over since is its own.
+    if (table.NamesEqual(ReadMapName(bytes, k), printerKey) &&
+        ReadMapWindow(bytes, k, kMapOwnSlot) == window) {
       // The other programs' windows keep the record; its other fields stay for the next taker.
       if (ReadMapWindow(bytes, k, 0) == 0 && ReadMapWindow(bytes, k, 1) == 0) {
         WriteMapFirstUnit(bytes, k, 0);

@@ -54,9 +54,10 @@ class MapTableAccess {
   // fails. At most one view is open at a time; it stays valid until Unmap.
   virtual std::span<std::uint8_t> MapThrough(int lastRecord) = 0;
   virtual void Unmap() = 0;
-  // True when WINDOW is the live frame window of an instance of this program. A record's window
-  // may have gone and its handle been given to another program's window.
-  virtual bool IsInstanceWindow(std::uint64_t window) const = 0;
+  // True when WINDOW is the live frame window of an instance of this program that serves the
+  // printer PRINTER_KEY (a record's name). A record's window may have gone and its handle been
+  // given to another program's window, or to the frame of another printer's instance.
+  virtual bool ServesPrinter(std::uint64_t window, std::u16string_view printerKey) const = 0;
   // The system's locale-aware comparison without regard to letter case.
   virtual bool NamesEqual(std::u16string_view a, std::u16string_view b) const = 0;
 };
@@ -86,12 +87,16 @@ std::uint16_t ReadMapReserved(std::span<const std::uint8_t> table, int k);
 void WriteMapFirstUnit(std::span<std::uint8_t> table, int k, char16_t unit);
 void WriteMapWindow(std::span<std::uint8_t> table, int k, int slot, std::uint64_t window);
 void WriteMapReserved(std::span<std::uint8_t> table, int k, std::uint16_t value);
-// Writes `name` and its NUL; false (nothing written) when it is longer than 519 units, holds a
-// NUL or begins with the end mark: the record would read back as another name or as the end.
+// Whether a record can hold NAME: at most 519 units, no NUL, not beginning with the end mark (the
+// record would read back as another name or as the end).
+bool MapNameFits(std::u16string_view name);
+// Writes `name` and its NUL; false (nothing written) when the record cannot hold it.
 bool WriteMapName(std::span<std::uint8_t> table, int k, std::u16string_view name);
 
 // Looks the printer up and claims a record for it when no live instance serves it. 0, 1 (with
-// `foundWindow`) or 2; the caller closes its mapping on 2.
+// `foundWindow`) or 2; the caller closes its mapping on 2. A table without its end mark (made all
+// zero by a creator that wrote none, or the mark written over) gets the mark back behind its last
+// record in use before the claim, so that it is not taken for full.
 int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
                     std::uint64_t& foundWindow);
 
@@ -99,9 +104,10 @@ int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
 // kWindowRecordNotFound, or kWindowNoTable when a view failed.
 int SethWindowSub(MapTableAccess& table, std::u16string_view printerKey, std::uint64_t window);
 
-// Clears our slot of the printer's record and frees the record when applications 1 and 2 have no
-// window in it either. Stops at the end mark or a failed view.
-void ReleaseMapPrinter(MapTableAccess& table, std::u16string_view printerKey);
+// Clears our slot of the printer's record that holds WINDOW, and frees the record when
+// applications 1 and 2 have no window in it either; a record of the printer that holds another
+// window is not ours and stays as it is. Stops at the end mark or a failed view.
+void ReleaseMapPrinter(MapTableAccess& table, std::u16string_view printerKey, std::uint64_t window);
 
 // The name of the lock our own instances take around check-and-claim: a fixed prefix and the table
 // name with backslashes replaced, kept to 259 characters (a long name ends in a hash of the whole).

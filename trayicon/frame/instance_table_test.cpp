@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,9 +38,10 @@ class FakeTable : public tq::MapTableAccess {
     EXPECT_TRUE(mapped_);
     mapped_ = false;
   }
-  bool IsInstanceWindow(std::uint64_t window) const override {
+  bool ServesPrinter(std::uint64_t window, std::u16string_view printerKey) const override {
     EXPECT_NE(window, kClaimed) << "a claim is not a window to ask about";
-    return live.count(window) != 0;
+    const auto found = live.find(window);
+    return found != live.end() && NamesEqual(found->second, printerKey);
   }
   bool NamesEqual(std::u16string_view a, std::u16string_view b) const override {
     return tq::EqualsIgnoreAsciiCase(a, b);
@@ -101,7 +102,7 @@ class FakeTable : public tq::MapTableAccess {
     for (int k = 0; k < count; ++k) {
       PutName(k, u"P" + tq::ToDecimal(k));
       PutWindow(k, 2, 0x1000u + static_cast<std::uint64_t>(k));
-      live.insert(0x1000u + static_cast<std::uint64_t>(k));
+      live[0x1000u + static_cast<std::uint64_t>(k)] = Name(k);
     }
     if (count < 500) {
       PutUnit(count, 0, kEndMark);
@@ -109,7 +110,8 @@ class FakeTable : public tq::MapTableAccess {
   }
 
   std::vector<std::uint8_t> bytes;
-  std::set<std::uint64_t> live;
+  // The live frame windows of our instances, and the printer each serves.
+  std::map<std::uint64_t, std::u16string> live;
   int failFrom = 500;
   int shortFrom = 500;
 
@@ -174,17 +176,21 @@ TEST(CheckMapPrinter, ExistingRecordOfThePrinter) {
   };
   constexpr std::uint64_t kLive = 0x000000010002A4B6;
   constexpr std::uint64_t kDead = 0x5000;
+  // The handle of a window that has gone, given since to the frame of another printer's instance.
+  constexpr std::uint64_t kOtherPrinters = 0x6000;
   const Case cases[] = {
       {"empty slot is claimed", u"Printer A", 0, 0, 0, kClaimed},
       {"dead window is taken over", u"Printer A", kDead, 0, 0, kClaimed},
       {"a claim left behind is taken over", u"Printer A", kClaimed, 0, 0, kClaimed},
+      {"another printer's frame is taken over", u"Printer A", kOtherPrinters, 0, 0, kClaimed},
       {"live window serves it", u"Printer A", kLive, 1, kLive, kLive},
       {"other letter case", u"PRINTER a", kLive, 1, kLive, kLive},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeTable table;
-    table.live.insert(kLive);
+    table.live[kLive] = u"printer a";
+    table.live[kOtherPrinters] = u"Printer B";
     table.Fill(2);
     table.PutName(1, u"Printer A");
     table.PutWindow(1, 0, 0x11);
@@ -217,7 +223,7 @@ TEST(CheckMapPrinter, FullTable) {
   EXPECT_EQ(Check(table, u"p498", found), 1);
   EXPECT_EQ(found, 0x1000u + 498);
 
-  // 500 records in use and no end mark: passed without claiming anything.
+  // 500 records in use and none is the end mark: no room for it, nothing is claimed.
   FakeTable noMark;
   noMark.Fill(500);
   const std::vector<std::uint8_t> unmarked = noMark.bytes;
@@ -293,7 +299,7 @@ TEST(InstanceTable, FailingViews) {
     EXPECT_FALSE(table.Mapped());
     table.bytes = before;
     // Release stops without touching anything.
-    tq::ReleaseMapPrinter(table, u"Key");
+    tq::ReleaseMapPrinter(table, u"Key", 0x1000u + static_cast<std::uint64_t>(c.records - 1));
     EXPECT_FALSE(table.Mapped());
     if (c.enter != 0) {
       EXPECT_EQ(table.bytes, before);
@@ -344,7 +350,7 @@ TEST(ReleaseMapPrinter, FreesTheRecordOnlyWhenNoOtherProgramHasAWindowInIt) {
     table.PutWindow(1, 0, c.app1);
     table.PutWindow(1, 1, c.app2);
     table.PutWindow(1, 2, 0x4242);
-    tq::ReleaseMapPrinter(table, u"PRINTER A");
+    tq::ReleaseMapPrinter(table, u"PRINTER A", 0x4242);
     EXPECT_FALSE(table.Mapped());
     EXPECT_EQ(table.Window(1, 2), 0u);
     EXPECT_EQ(table.Window(1, 0), c.app1);
@@ -365,8 +371,72 @@ TEST(ReleaseMapPrinter, FreesTheRecordOnlyWhenNoOtherProgramHasAWindowInIt) {
   table.PutName(2, u"Behind");
   table.PutWindow(2, 2, 0x4242);
   const std::vector<std::uint8_t> before = table.bytes;
-  tq::ReleaseMapPrinter(table, u"Behind");
+  tq::ReleaseMapPrinter(table, u"Behind", 0x4242);
   EXPECT_EQ(table.bytes, before);
+}
+
+// The record of our printer may have been taken over by another instance since (ours was judged
+// dead, or another start for the printer came first): a release frees only the record that holds
+// our own window, also when another of the printer's records comes first.
+TEST(ReleaseMapPrinter, FreesOnlyTheRecordThatHoldsOurWindow) {
+  FakeTable table;
+  table.Fill(4);
+  table.PutName(1, u"Printer A");
+  table.PutWindow(1, 2, 0x5151);  // another instance's
+  table.PutName(2, u"Printer A");
+  table.PutWindow(2, 2, 0x4242);  // ours
+  tq::ReleaseMapPrinter(table, u"Printer A", 0x4242);
+  EXPECT_EQ(table.Name(1), u"Printer A");
+  EXPECT_EQ(table.Window(1, 2), 0x5151u);
+  EXPECT_EQ(table.Unit(2, 0), 0);
+  EXPECT_EQ(table.Window(2, 2), 0u);
+
+  // Without a record of ours nothing changes.
+  const std::vector<std::uint8_t> before = table.bytes;
+  tq::ReleaseMapPrinter(table, u"Printer A", 0x4242);
+  tq::ReleaseMapPrinter(table, u"Printer A", kClaimed);
+  EXPECT_EQ(table.bytes, before);
+}
+
+// A table without its end mark is not full: the mark goes back behind the last record in use and
+// the claim takes a record as usual, so that a second start for the printer finds the first.
+TEST(CheckMapPrinter, ATableWithoutItsEndMarkGetsItBack) {
+  struct Case {
+    const char* what;
+    int used;     // records 0..used-1 in use
+    int freed;    // a record among them that was freed, or -1
+    int claimed;  // the record the new printer takes
+    int mark;     // where the end mark is afterwards
+  };
+  const Case cases[] = {
+      {"all zero, as a creator that wrote no mark leaves it", 0, -1, 0, 1},
+      {"the mark written over by a record", 3, -1, 3, 4},
+      {"a free record in front", 4, 1, 1, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeTable table;
+    table.PutUnit(0, 0, 0);
+    table.Fill(c.used);
+    table.PutUnit(c.used, 0, 0);  // Fill's mark, taken away again
+    if (c.freed >= 0) {
+      table.PutUnit(c.freed, 0, 0);
+    }
+    std::uint64_t found = 0;
+    ASSERT_EQ(Check(table, u"New", found), 0);
+    EXPECT_EQ(table.Name(c.claimed), u"New");
+    EXPECT_EQ(table.Window(c.claimed, 2), kClaimed);
+    EXPECT_EQ(table.Unit(c.mark, 0), kEndMark);
+    for (int k = c.mark + 1; k < 500; ++k) {
+      ASSERT_EQ(table.Unit(k, 0), 0) << k;
+    }
+
+    // The first instance enters its window; a second start for the printer finds it.
+    ASSERT_EQ(tq::SethWindowSub(table, u"New", 0x7777), 0);
+    table.live[0x7777] = u"New";
+    EXPECT_EQ(Check(table, u"new", found), 1);
+    EXPECT_EQ(found, 0x7777u);
+  }
 }
 
 TEST(InstanceTable, ReleasedRecordIsTakenAgain) {
@@ -374,10 +444,10 @@ TEST(InstanceTable, ReleasedRecordIsTakenAgain) {
   std::uint64_t found = 0;
   ASSERT_EQ(Check(table, u"Printer A", found), 0);
   ASSERT_EQ(tq::SethWindowSub(table, u"Printer A", 0x10), 0);
-  table.live.insert(0x10);
+  table.live[0x10] = u"Printer A";
   EXPECT_EQ(Check(table, u"printer a", found), 1);
   EXPECT_EQ(found, 0x10u);
-  tq::ReleaseMapPrinter(table, u"Printer A");
+  tq::ReleaseMapPrinter(table, u"Printer A", 0x10);
   ASSERT_EQ(Check(table, u"Printer B", found), 0);
   EXPECT_EQ(table.Name(0), u"Printer B");
   EXPECT_EQ(table.Unit(1, 0), kEndMark);

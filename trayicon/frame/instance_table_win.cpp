@@ -15,6 +15,7 @@
 #include "driver/profile_locations.h"
 #include "driver/spooler_printer_info_win.h"
 #include "frame/main_frame_win.h"
+#include "frame/served_printer_win.h"
 
 namespace {
 
@@ -103,8 +104,9 @@ std::span<std::uint8_t> MappedInstanceTable::MapThrough(int lastRecord) {
   return {static_cast<std::uint8_t*>(view_.Get()), size};
 }
 
-bool MappedInstanceTable::IsInstanceWindow(std::uint64_t window) const {
-  return IsFrameWindow(WindowFromMapValue(window));
+bool MappedInstanceTable::ServesPrinter(std::uint64_t window,
+                                        std::u16string_view printerKey) const {
+  return tq::ServesPrinter(WindowFromMapValue(window), printerKey);
 }
 
 bool IsFrameWindow(HWND window) {
@@ -202,11 +204,12 @@ int SethWindowSub(std::u16string_view printerName, std::u16string_view portName,
 }
 
 void ReleaseMapPrinter(HANDLE mapFile, std::u16string_view printerName,
-                       std::u16string_view portName) {
+                       std::u16string_view portName, HWND window) {
   LogWrite(u"ReleaseMapPrinter");
   if (mapFile == nullptr) {
     return;
   }
   tq::MappedInstanceTable table(mapFile, FILE_MAP_WRITE);
-  tq::ReleaseMapPrinter(table, tq::PrinterKeyOf(printerName, portName).name);
+  tq::ReleaseMapPrinter(table, tq::PrinterKeyOf(printerName, portName).name,
+                        tq::MapValueFromWindow(window));
 }

@@ -59,7 +59,7 @@ class MappedInstanceTable final : public MapTableAccess {
 
   std::span<std::uint8_t> MapThrough(int lastRecord) override;
   void Unmap() override { view_.Reset(); }
-  bool IsInstanceWindow(std::uint64_t window) const override;
+  bool ServesPrinter(std::uint64_t window, std::u16string_view printerKey) const override;
   bool NamesEqual(std::u16string_view a, std::u16string_view b) const override;
 
  private:
@@ -103,6 +103,7 @@ int SethWindow(const tq::SetupDataQuestion& setupData, std::u16string_view print
 int SethWindowSub(std::u16string_view printerName, std::u16string_view portName, HWND window,
                   int appSel, std::u16string_view mapName);
 
-// Releases this instance's part of its record. The caller closes the mapping afterwards.
+// Releases this instance's part of its record, the one that holds WINDOW. The caller closes the
+// mapping afterwards.
 void ReleaseMapPrinter(HANDLE mapFile, std::u16string_view printerName,
-                       std::u16string_view portName);
+                       std::u16string_view portName, HWND window);

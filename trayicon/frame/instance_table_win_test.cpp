@@ -17,6 +17,7 @@
 #include "base/wide_text_win.h"
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
+#include "frame/served_printer_win.h"
 #include "kit_support_win.h"
 #include "test_driver_win.h"
 #include "test_text.h"
@@ -81,11 +82,15 @@ class SharedTable {
   tq::UniqueMappingView view_;
 };
 
-// A window of the frame's class, as a running instance has, or of another program's class.
+// A window of the frame's class, as a running instance has, marked as serving PRINTER_KEY; or a
+// window of another program's class.
 class TestWindow {
  public:
-  explicit TestWindow(const wchar_t* className = tq::kFrameClassName)
-      : window_(tqe2e::MakeWindowOfClass(className)) {}
+  explicit TestWindow(std::u16string_view printerKey)
+      : window_(tqe2e::MakeWindowOfClass(tq::kFrameClassName)) {
+    tq::MarkServedPrinter(window_, printerKey);
+  }
+  explicit TestWindow(const wchar_t* className) : window_(tqe2e::MakeWindowOfClass(className)) {}
   ~TestWindow() { Destroy(); }
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;
@@ -93,6 +98,7 @@ class TestWindow {
   std::uint64_t Value() const { return tq::MapValueFromWindow(window_); }
   void Destroy() {
     if (window_ != nullptr) {
+      tq::UnmarkServedPrinter(window_);
       DestroyWindow(window_);
       window_ = nullptr;
     }
@@ -143,7 +149,7 @@ TEST_F(InstanceTableWinTest, ClaimEnterFindTakeOverRelease) {
     EXPECT_EQ(table.First(1), tq::MAP_END_MARK);
   }
 
-  TestWindow window;
+  TestWindow window(port);
   ASSERT_NE(window.Get(), nullptr);
   EXPECT_EQ(SethWindow(SetupData(), u"", port, window.Get(), 3), 0);
   EXPECT_EQ(SharedTable().Window(0, 2), window.Value());
@@ -165,6 +171,14 @@ TEST_F(InstanceTableWinTest, ClaimEnterFindTakeOverRelease) {
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(SharedTable().Window(0, 2), kClaimed);
   takeover.Reset();
+
+  // So is the frame of another printer's instance: a handle given again to one of our own frames.
+  TestWindow otherPrinters(u"TQ Table Other Printer");
+  ASSERT_EQ(SethWindow(SetupData(), u"", port, otherPrinters.Get(), 3), 0);
+  EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", port, takeover, found), 0);
+  EXPECT_EQ(found, nullptr);
+  EXPECT_EQ(SharedTable().Window(0, 2), kClaimed);
+  takeover.Reset();
   ASSERT_EQ(SethWindow(SetupData(), u"", port, window.Get(), 3), 0);
 
   // Its window gone, the record is taken over.
@@ -173,11 +187,14 @@ TEST_F(InstanceTableWinTest, ClaimEnterFindTakeOverRelease) {
   EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", port, third, found), 0);
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(SharedTable().Window(0, 2), kClaimed);
-  TestWindow next;
+  TestWindow next(port);
   EXPECT_EQ(SethWindow(SetupData(), u"", port, next.Get(), 3), 0);
   EXPECT_EQ(SharedTable().Window(0, 2), next.Value());
 
-  ReleaseMapPrinter(third.Get(), u"", port);
+  // A release by another window than the record's frees nothing.
+  ReleaseMapPrinter(third.Get(), u"", port, otherPrinters.Get());
+  EXPECT_EQ(SharedTable().Window(0, 2), next.Value());
+  ReleaseMapPrinter(third.Get(), u"", port, next.Get());
   {
     SharedTable table;
     EXPECT_EQ(table.First(0), 0);
@@ -209,13 +226,13 @@ TEST_F(InstanceTableWinTest, ASecondStartInOtherLetterCaseFindsTheRunningOne) {
     tq::UniqueKernelHandle first;
     HWND found = nullptr;
     ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", c.entered, first, found), 0);
-    TestWindow window;
+    TestWindow window(c.entered);
     ASSERT_EQ(SethWindow(SetupData(), u"", c.entered, window.Get(), 3), 0);
 
     tq::UniqueKernelHandle second;
     EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", c.asked, second, found), 1);
     EXPECT_EQ(found, window.Get());
-    ReleaseMapPrinter(first.Get(), u"", c.entered);
+    ReleaseMapPrinter(first.Get(), u"", c.entered, window.Get());
   }
 }
 
@@ -265,10 +282,10 @@ TEST_F(InstanceTableWinTest, TableNameFromTheDriversSetupData) {
   ASSERT_EQ(MultiExecuteCheck(SetupData(), kTestPrinter, u"LPT2:", mapping, found), 0);
   EXPECT_TRUE(TableExists(kTestTable));
   EXPECT_FALSE(TableExists(kDefaultTable));
-  TestWindow window;
+  TestWindow window(kTestPrinter);
   EXPECT_EQ(SethWindow(SetupData(), kTestPrinter, u"LPT2:", window.Get(), 3), 0);
   EXPECT_EQ(SharedTable(kTestTable).Window(0, 2), window.Value());
-  ReleaseMapPrinter(mapping.Get(), kTestPrinter, u"LPT2:");
+  ReleaseMapPrinter(mapping.Get(), kTestPrinter, u"LPT2:", window.Get());
   mapping.Reset();
   EXPECT_FALSE(TableExists(kTestTable));
 }
@@ -296,7 +313,7 @@ TEST_F(InstanceTableWinTest, NoTableWhenItCannotBeMade) {
   EXPECT_EQ(MultiExecuteCheck(SetupData(), kTestPrinter, u"LPT2:", mapping, found), 0);
   EXPECT_FALSE(mapping);
   EXPECT_EQ(found, nullptr);
-  TestWindow window;
+  TestWindow window(kTestPrinter);
   EXPECT_EQ(SethWindow(SetupData(), kTestPrinter, u"LPT2:", window.Get(), 3), -1);
 }
 
@@ -415,7 +432,7 @@ TEST_F(InstanceTableWinTest, LogLinesOfAFirstStart) {
   tq::UniqueKernelHandle mapping;
   HWND found = nullptr;
   ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", port, mapping, found), 0);
-  TestWindow window;
+  TestWindow window(port);
   ASSERT_EQ(SethWindow(SetupData(), u"", port, window.Get(), 3), 0);
   const std::uint64_t windowValue = window.Value();
   {
@@ -427,9 +444,12 @@ TEST_F(InstanceTableWinTest, LogLinesOfAFirstStart) {
     tq::UniqueKernelHandle again;
     ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", port, again, found), 0);
   }
-  // Application 1 keeps the record when we leave; our slot is empty for the next check.
+  // Application 1 keeps the record when the instance that took it over leaves; our slot is empty
+  // for the next check.
+  TestWindow successor(port);
+  ASSERT_EQ(SethWindow(SetupData(), u"", port, successor.Get(), 3), 0);
   tq::WriteMapWindow(SharedTable().Bytes(), 0, 0, 0x77);
-  ReleaseMapPrinter(mapping.Get(), u"", port);
+  ReleaseMapPrinter(mapping.Get(), u"", port, successor.Get());
   ASSERT_EQ(CheckMapPrinter(mapping, port, found), 0);
 
   logOn.Off();

@@ -4,8 +4,10 @@
 
 #include "base/display_dpi_win.h"
 #include "base/log.h"
+#include "base/module_load_win.h"
 #include "base/wide_text_win.h"
 #include "frame/instance_table_win.h"
+#include "frame/served_printer_win.h"
 #include "menu/menu_key_win.h"
 #include "setupdata/setup_data_read_ahead_win.h"
 
@@ -14,8 +16,10 @@ namespace {
 // What a click on the icon asks of the frame.
 class FrameClickChecks final : public tq::TrayClickChecks {
  public:
-  FrameClickChecks(CMainFrame& frame, HWND window) : frame_(frame), window_(window) {}
+  FrameClickChecks(CMainFrame& frame, HWND window, const tq::BoundedCall& spooler)
+      : frame_(frame), window_(window), spooler_(spooler) {}
   bool CheckPresence() override { return frame_.ChkDelPrn() != 0; }
+  bool SpoolerAnswers() override { return !spooler_.Busy(); }
   bool CloseKeysHeld() override {
     SetForegroundWindow(window_);
     SetFocus(window_);
@@ -29,6 +33,7 @@ class FrameClickChecks final : public tq::TrayClickChecks {
  private:
   CMainFrame& frame_;
   HWND window_;
+  const tq::BoundedCall& spooler_;
 };
 
 // The message's parameters as its handler takes them.
@@ -69,6 +74,9 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
     case WM_TIMER:       frame->OnTimer(wParam); break;
     case WM_TRAYNOTIFY:  answer = frame->OnTrayNotify(wParam, lParam); answered = true; break;
     case WM_TRAYREFRESH: answer = frame->OnTrayRefresh(wParam, lParam); answered = true; break;
+    case WM_DPICHANGED:  frame->FollowDisplayDpi(HIWORD(wParam)); break;
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE: frame->FollowDisplayDpi(tq::PrimaryMonitorDpi()); break;
     default: if (frame->IsTaskbarCreated(message)) frame->OnTaskbarCreated(); break;
   }
   // clang-format on
@@ -83,10 +91,8 @@ CMainFrame::CMainFrame(const tq::FrameServices& services)
       spooler_(services.spooler) {}
 
 CMainFrame::~CMainFrame() {
-  // The message loop may have ended without WM_DESTROY (a failed get, a stray quit message): a
-  // utility call still running uses the frame's utility component.
-  m_UtyCall.CheckUtyCall();
   if (m_hWnd) {
+    tq::UnmarkServedPrinter(m_hWnd.Get());
     SetWindowLongPtrW(m_hWnd.Get(), GWLP_USERDATA, 0);
     m_hWnd.Reset();
   }
@@ -121,9 +127,11 @@ int CMainFrame::Create(const wchar_t* className, const wchar_t* title, DWORD sty
 void CMainFrame::OnWindowMade(HWND window) {
   SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   m_hWnd.Reset(window);
+  MarkWindow();
 }
 
 void CMainFrame::OnWindowGone() {
+  tq::UnmarkServedPrinter(m_hWnd.Get());
   SetWindowLongPtrW(m_hWnd.Get(), GWLP_USERDATA, 0);
   m_hWnd.Release();
 }
@@ -142,7 +150,15 @@ int CMainFrame::SetPrinter(std::u16string_view printerName, std::u16string_view 
   m_szPortName = port;
   m_szModelID = model;
   m_szDriverName = driver;
+  MarkWindow();
   return 1;
+}
+
+void CMainFrame::MarkWindow() {
+  // Others judge a record that holds this window by the printer the window says it serves.
+  if (m_hWnd && !Key().name.empty()) {
+    tq::MarkServedPrinter(m_hWnd.Get(), Key().name);
+  }
 }
 
 void CMainFrame::SetStartSwitches(bool remove, bool iconInstall) {
@@ -151,7 +167,7 @@ void CMainFrame::SetStartSwitches(bool remove, bool iconInstall) {
 }
 
 int CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam) {
-  FrameClickChecks checks(*this, m_hWnd.Get());
+  FrameClickChecks checks(*this, m_hWnd.Get(), spoolerCall_);
   const tq::TrayAction action =
       tq::DecideTrayClick(static_cast<std::int64_t>(lParam), m_fIconInstall != 0, checks);
   switch (action) {
@@ -164,6 +180,9 @@ int CMainFrame::OnTrayNotify(WPARAM, LPARAM lParam) {
       break;
     case tq::TrayAction::kPopupMenu:
       ShowPopupMenu();
+      break;
+    case tq::TrayAction::kNoAnswer:
+      LogWrite(u"CMainFrame::OnTrayNotify : no answer from the spooler, nothing opened");
       break;
     case tq::TrayAction::kNone:
       break;
@@ -225,16 +244,41 @@ void CMainFrame::OnClose() {
 
 void CMainFrame::OnDestroy() {
   LogWrite(u"WM_DESTROY");
-  // Nothing is released while a utility call still uses the frame.
+  // What others see of the instance goes at once: its icon, its table entry (a new start for the
+  // printer may run), its timers and its menu. A running utility call uses none of them.
+  DestroyWindow();
+  // What the worker uses stays until it has ended; meanwhile this thread answers what is sent to
+  // its windows, since the worker's function may send a message to every window and wait.
   LogWrite(u"CMainFrame::CheckUtyCall");
   m_UtyCall.CheckUtyCall();
-  DestroyWindow();
   PostQuitMessage(0);
+}
+
+bool CMainFrame::EndRun() {
+  if (m_hWnd && !released_) {
+    LogWrite(u"CMainFrame::EndRun : the message loop ended without WM_DESTROY");
+    ::DestroyWindow(m_hWnd.Get());
+  }
+  return !m_UtyCall.Running();
 }
 
 void CMainFrame::OnTaskbarCreated() {
   LogWrite(u"CMainFrame::OnTaskbarCreated");
+  // A notification area made anew may be on a display of another DPI.
+  FollowDisplayDpi(tq::PrimaryMonitorDpi());
   trayIcon_.AddAgain();
+}
+
+void CMainFrame::FollowDisplayDpi(std::uint32_t dpi) {
+  const int size = tq::SystemMetricForDpi(SM_CXSMICON, dpi);
+  if (!trayIcon_.Added() || size <= 0 || size == trayIcon_.IconSize()) {
+    return;
+  }
+  LogWriteInt(u"CMainFrame::FollowDisplayDpi : icon size", size);
+  const tq::UniqueModule pictures(tq::LoadResourceModule(picturesPath_.View()));
+  if (!pictures || !trayIcon_.ReloadPictures(pictures.Get(), size)) {
+    LogWriteStr(u"CMainFrame::FollowDisplayDpi : no pictures", picturesPath_.CStr());
+  }
 }
 
 void CMainFrame::StopTimer(UINT_PTR& timer) {
@@ -246,9 +290,10 @@ void CMainFrame::StopTimer(UINT_PTR& timer) {
 
 int CMainFrame::DestroyWindow() {
   LogWrite(u"CMainFrame::DestroyWindow");
+  released_ = true;
   StopTimer(m_nMaskTimer);
   if (m_hMapFile) {
-    ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View());
+    ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View(), m_hWnd.Get());
     m_hMapFile.Reset();
   }
   trayIcon_.Delete();

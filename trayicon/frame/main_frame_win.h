@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/bounded_call_win.h"
 #include "base/fixed_text.h"
 #include "base/menu_ids.h"
 #include "base/printer_key.h"
@@ -64,6 +65,11 @@ namespace tq {
 
 // The mask check runs every 3 s.
 inline constexpr UINT kMaskCheckInterval = 3000;
+
+// The longest a presence or mask check holds the window's thread: a spooler that has not answered
+// by then (a print server that hangs answers only at the end of its RPC time-out) has given no
+// answer, which changes nothing.
+inline constexpr DWORD kSpoolerAnswerMs = 2000;
 
 // The frame window of every instance: other instances look for it by class and title.
 inline constexpr wchar_t kFrameClassName[] = L"TrayIconWClass";
@@ -128,6 +134,12 @@ class CMainFrame {
   // Releases what exists of the timers, the table entry, the tray icon and the menu, then runs the
   // presence check once more. Always 0.
   virtual int DestroyWindow();
+
+  // The message loop has ended, by the quit of WM_DESTROY or otherwise (a failed get, a stray quit
+  // message): a window whose release has not run goes now as a close takes it, so that its table
+  // entry and icon are released and a running utility call is waited for. False while that call
+  // still runs: the frame must not be freed then.
+  bool EndRun();
 
   // Registers the window class and creates the hidden window, which is the frame's from its first
   // message (WM_NCCREATE) to its last (WM_NCDESTROY); 1 when it exists.
@@ -269,9 +281,16 @@ class CMainFrame {
     return taskbarCreated_ != 0 && message == taskbarCreated_;
   }
   void OnTaskbarCreated();
+  // The display's DPI changed (WM_DPICHANGED gives it; after WM_SETTINGCHANGE, WM_DISPLAYCHANGE and
+  // the notification area made anew it is the primary monitor's, where the taskbar is): the icons
+  // are loaded again at that DPI's small-icon size, from the driver's picture module loaded just
+  // for it.
+  void FollowDisplayDpi(std::uint32_t dpi);
   // WM_NCCREATE and WM_NCDESTROY: the window becomes the frame's, and is no longer.
   void OnWindowMade(HWND window);
   void OnWindowGone();
+  // Tells on the window which printer it serves (frame/served_printer_win.h).
+  void MarkWindow();
 
   const tq::ProfileSources& profile_;
   const CAddOn* addOn_;
@@ -292,6 +311,8 @@ class CMainFrame {
   tq::Text260 m_szDatPath;
   tq::Text260 m_szTargetKey;
   tq::Text260 m_szResDllPath;
+  // The module the icons were taken from (the bitmap module, else the resource module).
+  tq::Text260 picturesPath_;
   std::int32_t m_nIconSel = 0;
 
   // What the running instance holds.
@@ -305,7 +326,11 @@ class CMainFrame {
   tq::ExMenuSlots m_pExMenu;
   std::uint32_t menuDpi_ = 0;
   CUtyCall m_UtyCall;
+  // The presence and mask checks' questions to the spooler, one at a time.
+  tq::BoundedCall spoolerCall_;
   UINT_PTR m_nPrnTimer = 0;
   std::uint32_t m_nPrnTimerElapse = 0;
   UINT_PTR m_nMaskTimer = 0;
+  // Set once DestroyWindow has run.
+  bool released_ = false;
 };

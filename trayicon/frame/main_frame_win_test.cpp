@@ -140,15 +140,43 @@ TEST_F(MainFrameTest, CloseDestroysReleasesAndQuits) {
   SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(frame->Window(), nullptr);
-  const std::vector<std::string> wanted = {"WM_CLOSE", "WM_DESTROY", "CMainFrame::CheckUtyCall",
-                                           "CUtyCall::CheckUtyCall", "CMainFrame::DestroyWindow"};
+  // The release first, then the wait for a running utility call.
+  const std::vector<std::string> wanted = {"WM_CLOSE", "WM_DESTROY", "CMainFrame::DestroyWindow"};
   ASSERT_GE(log.lines.size(), wanted.size());
-  EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 5), wanted);
+  EXPECT_EQ(std::vector<std::string>(log.lines.begin(), log.lines.begin() + 3), wanted);
+  const std::vector<std::string> last(log.lines.end() - 2, log.lines.end());
+  EXPECT_EQ(last, (std::vector<std::string>{"CMainFrame::CheckUtyCall", "CUtyCall::CheckUtyCall"}));
   EXPECT_EQ(frame->MaskTimer(), 0u);
   EXPECT_EQ(frame->PrnTimer(), 0u);
   EXPECT_EQ(frame->Menu(), nullptr);
   EXPECT_EQ(frame->MapFile(), nullptr);
   EXPECT_EQ(tqtest::TakeQuit(), 0);
+}
+
+// The message loop may end without WM_DESTROY (a failed get, a stray quit message): the end of the
+// run releases the table entry and the icon as a close does.
+TEST_F(MainFrameTest, ALoopEndedWithoutDestroyStillReleases) {
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(frame->StartUp(), 1);
+  const HWND window = frame->Window();
+  NOTIFYICONDATAW record = frame->TrayIcon().Record();
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &record));
+  ASSERT_NE(frame->MapFile(), nullptr);
+  EXPECT_TRUE(frame->EndRun());
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon stayed";
+  EXPECT_EQ(frame->MapFile(), nullptr) << "the table entry stayed";
+  EXPECT_EQ(frame->MaskTimer(), 0u);
+  tqtest::TakeQuit();
+
+  // After a close the end of the run has nothing left to do.
+  auto closed = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(closed->StartUp(), 1);
+  SendMessageW(closed->Window(), WM_CLOSE, 0, 0);
+  tqtest::TakeQuit();
+  LogCapture log;
+  EXPECT_TRUE(closed->EndRun());
+  EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(MainFrameTest, DestroyWindowReleasesOnlyWhatExists) {

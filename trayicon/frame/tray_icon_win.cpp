@@ -30,11 +30,14 @@ bool TrayIconRecord::Add(HWND window, UINT callbackMessage, HMODULE module, int 
         static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kTrayIconFirstId + i), IMAGE_ICON,
                                       iconSize, iconSize, LR_DEFAULTCOLOR)));
   }
+  slot_ = slot;
+  iconSize_ = iconSize;
   m_nid.hIcon = m_hIcon[slot].Get();
   return Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE;
 }
 
 void TrayIconRecord::ChangePicture(int slot) {
+  slot_ = slot;
   m_nid.hIcon = m_hIcon[slot].Get();
   Shell_NotifyIconW(NIM_MODIFY, &m_nid);
 }
@@ -43,6 +46,32 @@ void TrayIconRecord::AddAgain() {
   if (Added()) {
     Shell_NotifyIconW(NIM_ADD, &m_nid);
   }
+}
+
+bool TrayIconRecord::ReloadPictures(HMODULE module, int iconSize) {
+  int loaded = 0;
+  for (int i = 0; i < kTrayIconCount; ++i) {
+    const auto icon =
+        static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(kTrayIconFirstId + i), IMAGE_ICON,
+                                      iconSize, iconSize, LR_DEFAULTCOLOR));
+    if (icon != nullptr) {
+      // The shell still shows the old picture until it is given the new one.
+      UniqueIcon previous(m_hIcon[i].Release());
+      m_hIcon[i].Reset(icon);
+      if (i == slot_) {
+        m_nid.hIcon = icon;
+        if (Added()) {
+          Shell_NotifyIconW(NIM_MODIFY, &m_nid);
+        }
+      }
+      ++loaded;
+    }
+  }
+  if (loaded == 0) {
+    return false;
+  }
+  iconSize_ = iconSize;
+  return true;
 }
 
 void TrayIconRecord::Delete() {

@@ -38,6 +38,12 @@ class TrayIconRecord {
   void AddAgain();
   // Takes an icon that was added out of the notification area.
   void Delete();
+  // The three icons of MODULE loaded again at ICON_SIZE (the display's small-icon size has
+  // changed), the shown one given to the shell when the icon is in the notification area. An icon
+  // that does not load keeps its picture. False when none loaded.
+  bool ReloadPictures(HMODULE module, int iconSize);
+  // The size the icons were loaded at; 0 before Add.
+  int IconSize() const { return iconSize_; }
 
   bool Added() const { return m_nid.hWnd != nullptr; }
   const NOTIFYICONDATAW& Record() const { return m_nid; }
@@ -46,6 +52,8 @@ class TrayIconRecord {
  private:
   NOTIFYICONDATAW m_nid = {};
   UniqueIcon m_hIcon[kTrayIconCount];
+  int slot_ = 0;
+  int iconSize_ = 0;
 };
 
 }  // namespace tq

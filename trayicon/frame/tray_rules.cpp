@@ -9,10 +9,13 @@ TrayAction DecideTrayClick(std::int64_t mouseMessage, bool iconInstall, TrayClic
   if (!iconInstall && !checks.CheckPresence()) {
     return TrayAction::kClosePrinterGone;
   }
-  if (mouseMessage == kTrayLeftDoubleClick) {
-    return TrayAction::kStatusWindow;
+  if (mouseMessage == kTrayRightButtonDown && checks.CloseKeysHeld()) {
+    return TrayAction::kCloseByKeys;
   }
-  return checks.CloseKeysHeld() ? TrayAction::kCloseByKeys : TrayAction::kPopupMenu;
+  if (!checks.SpoolerAnswers()) {
+    return TrayAction::kNoAnswer;
+  }
+  return mouseMessage == kTrayLeftDoubleClick ? TrayAction::kStatusWindow : TrayAction::kPopupMenu;
 }
 
 int TrayNotifyResult(TrayAction action) {

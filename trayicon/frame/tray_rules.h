@@ -22,6 +22,9 @@ class TrayClickChecks {
   virtual ~TrayClickChecks() = default;
   // True when the printer exists; a printer that is gone has had its registrations removed.
   virtual bool CheckPresence() = 0;
+  // False while the spooler has not answered a check in time (its question still runs): what a
+  // click opens asks the spooler again and would wait for it.
+  virtual bool SpoolerAnswers() = 0;
   // Asked only when a right click is answered, after the frame's window was brought to the
   // foreground: true when Ctrl, Shift and Space are all held.
   virtual bool CloseKeysHeld() = 0;
@@ -33,11 +36,13 @@ enum class TrayAction {
   kClosePrinterGone,  // the printer was deleted: close the instance
   kCloseByKeys,       // Ctrl+Shift+Space with a right click: close the instance
   kPopupMenu,         // show the popup menu at the cursor
+  kNoAnswer,          // the spooler does not answer: nothing is opened
 };
 
 // A double click opens the status window and a right click the menu, each only while the printer
 // exists (not asked when the instance was started to install the icon); otherwise the instance
 // closes. A right click with Ctrl, Shift and Space held closes it instead of showing the menu.
+// While the spooler does not answer, neither the status window nor the menu is opened.
 TrayAction DecideTrayClick(std::int64_t mouseMessage, bool iconInstall, TrayClickChecks& checks);
 
 // The tray handler's result: 1 when it closes the instance because the printer is gone, else 0.

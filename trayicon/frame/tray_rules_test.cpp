@@ -9,10 +9,15 @@ namespace {
 // Answers from the case and records which questions the rule asked, in order.
 class ScriptedClick final : public tq::TrayClickChecks {
  public:
-  ScriptedClick(bool present, bool keys) : present_(present), keys_(keys) {}
+  ScriptedClick(bool present, bool keys, bool answers)
+      : present_(present), keys_(keys), answers_(answers) {}
   bool CheckPresence() override {
     asked += 'P';
     return present_;
+  }
+  bool SpoolerAnswers() override {
+    asked += 'S';
+    return answers_;
   }
   bool CloseKeysHeld() override {
     asked += 'K';
@@ -23,6 +28,7 @@ class ScriptedClick final : public tq::TrayClickChecks {
  private:
   bool present_;
   bool keys_;
+  bool answers_;
 };
 
 TEST(DecideTrayClick, ActionsAndTheQuestionsAsked) {
@@ -32,33 +38,41 @@ TEST(DecideTrayClick, ActionsAndTheQuestionsAsked) {
     bool iconInstall;
     bool present;
     bool keys;
+    bool answers;
     TrayAction want;
     const char* asked;
     int result;
   };
   const Case cases[] = {
-      {515, false, true, false, TrayAction::kStatusWindow, "P", 0},
+      {515, false, true, false, true, TrayAction::kStatusWindow, "PS", 0},
       // The keys matter only to a right click.
-      {515, false, true, true, TrayAction::kStatusWindow, "P", 0},
-      {515, false, false, false, TrayAction::kClosePrinterGone, "P", 1},
-      {515, true, false, false, TrayAction::kStatusWindow, "", 0},
-      {516, false, true, false, TrayAction::kPopupMenu, "PK", 0},
-      {516, false, true, true, TrayAction::kCloseByKeys, "PK", 0},
+      {515, false, true, true, true, TrayAction::kStatusWindow, "PS", 0},
+      {515, false, false, false, true, TrayAction::kClosePrinterGone, "P", 1},
+      {515, true, false, false, true, TrayAction::kStatusWindow, "S", 0},
+      {516, false, true, false, true, TrayAction::kPopupMenu, "PKS", 0},
+      {516, false, true, true, true, TrayAction::kCloseByKeys, "PK", 0},
       // A printer that is gone closes before the keys are read.
-      {516, false, false, true, TrayAction::kClosePrinterGone, "P", 1},
-      {516, true, false, false, TrayAction::kPopupMenu, "K", 0},
-      {516, true, false, true, TrayAction::kCloseByKeys, "K", 0},
+      {516, false, false, true, true, TrayAction::kClosePrinterGone, "P", 1},
+      {516, true, false, false, true, TrayAction::kPopupMenu, "KS", 0},
+      {516, true, false, true, true, TrayAction::kCloseByKeys, "K", 0},
+      // A spooler that has not answered the check in time: nothing is opened, but the keys still
+      // close the instance.
+      {515, false, true, false, false, TrayAction::kNoAnswer, "PS", 0},
+      {516, false, true, false, false, TrayAction::kNoAnswer, "PKS", 0},
+      {516, false, true, true, false, TrayAction::kCloseByKeys, "PK", 0},
+      {515, true, false, false, false, TrayAction::kNoAnswer, "S", 0},
       // Other mouse messages: single clicks, button up, moves; nothing is asked.
-      {512, false, false, true, TrayAction::kNone, "", 0},
-      {513, false, false, true, TrayAction::kNone, "", 0},
-      {514, false, false, true, TrayAction::kNone, "", 0},
-      {517, false, false, true, TrayAction::kNone, "", 0},
-      {515 + (std::int64_t{1} << 32), false, true, false, TrayAction::kNone, "", 0},
+      {512, false, false, true, true, TrayAction::kNone, "", 0},
+      {513, false, false, true, true, TrayAction::kNone, "", 0},
+      {514, false, false, true, true, TrayAction::kNone, "", 0},
+      {517, false, false, true, true, TrayAction::kNone, "", 0},
+      {515 + (std::int64_t{1} << 32), false, true, false, true, TrayAction::kNone, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.message) + (c.iconInstall ? " install" : "") +
-                 (c.present ? " present" : " gone") + (c.keys ? " keys" : ""));
-    ScriptedClick checks(c.present, c.keys);
+                 (c.present ? " present" : " gone") + (c.keys ? " keys" : "") +
+                 (c.answers ? "" : " silent"));
+    ScriptedClick checks(c.present, c.keys, c.answers);
     const TrayAction action = tq::DecideTrayClick(c.message, c.iconInstall, checks);
     EXPECT_EQ(action, c.want);
     EXPECT_EQ(checks.asked, c.asked);

@@ -174,7 +174,7 @@ std::u16string ProgramCmdFileText(std::u16string_view arguments, std::u16string_
 bool ProgramCmdFileCarries(std::u16string_view printerName, std::u16string_view modelId,
                            std::u16string_view driverName, std::u16string_view portName) {
   for (std::u16string_view name : {printerName, modelId, driverName, portName}) {
-    if (name.find_first_of(u"\n\r") != std::u16string_view::npos) {
+    if (name.find_first_of(u"\n\r\"") != std::u16string_view::npos) {
       return false;
     }
   }

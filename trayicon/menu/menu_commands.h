@@ -85,7 +85,8 @@ std::u16string ProgramCmdFileText(std::u16string_view arguments, std::u16string_
                                   std::u16string_view portName);
 
 // Whether the program's command file can carry the four names: its lines give no lengths, so a
-// name holding a line break (a line feed or a carriage return) would be read as more lines.
+// name holding a line break (a line feed or a carriage return) would be read as more lines, and
+// one holding a double quote would end its value there and have the rest read as switches.
 bool ProgramCmdFileCarries(std::u16string_view printerName, std::u16string_view modelId,
                            std::u16string_view driverName, std::u16string_view portName);
 

@@ -191,15 +191,18 @@ TEST(ProgramEntry, SplitsAtTheFirstBlankAndWritesTheCommandFileText) {
             "\n/P \"\"\n/M \"\"\n/D \"\"\n/O \"\"");
 }
 
-// A line break in any of the four names would make the file read as more lines than it has.
-TEST(ProgramEntry, TheCommandFileCarriesNoNameWithALineBreak) {
-  const std::u16string plain = u"KX \"Office\" 2";
+// A line break in any of the four names would make the file read as more lines than it has, a
+// quote end the name's value early.
+TEST(ProgramEntry, TheCommandFileCarriesNoNameWithALineBreakOrAQuote) {
+  const std::u16string plain = u"KX Office 2 /P";
   const struct {
     const char* what;
     std::u16string printer, model, driver, port;
     bool carried;
   } cases[] = {
-      {"plain names, quotes and blanks", plain, u"KX-1000", u"Drv", u"USB001", true},
+      {"plain names, blanks and slashes", plain, u"KX-1000", u"Drv", u"USB001", true},
+      {"a quote in the printer name", u"KX \"Office\" 2", u"KX-1000", u"Drv", u"USB001", false},
+      {"a quote in the port", plain, u"KX-1000", u"Drv", u"\"USB001", false},
       {"empty names", u"", u"", u"", u"", true},
       {"a line feed in the printer name", u"KX\n/O \"FILE:\"", u"KX-1000", u"Drv", u"USB001",
        false},

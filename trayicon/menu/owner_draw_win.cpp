@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -54,12 +55,14 @@ BITMAPINFO DibOf(Extent size) {
 }
 
 // Copies BITMAP, of its own size OWN, to PLACE: as it is when the sizes agree, else resampled
-// smoothly (GDI's stretching repeats or drops pixels, or under some systems blurs unevenly).
+// smoothly (GDI's stretching repeats or drops pixels, or under some systems blurs unevenly). A
+// bitmap too large to resample is copied as it is, no larger than its place.
 void DrawPicture(HDC dc, HBITMAP bitmap, Extent own, const Box& place) {
-  if (place.size == own) {
+  if (place.size == own || !CanScalePicture(own, place.size)) {
     const UniqueCreatedDc memory(CreateCompatibleDC(dc));
     const SelectedObject selected(memory.Get(), bitmap);
-    BitBlt(dc, place.origin.x, place.origin.y, own.width, own.height, memory.Get(), 0, 0, SRCCOPY);
+    BitBlt(dc, place.origin.x, place.origin.y, std::min(own.width, place.size.width),
+           std::min(own.height, place.size.height), memory.Get(), 0, 0, SRCCOPY);
     return;
   }
   BITMAPINFO ownInfo = DibOf(own);

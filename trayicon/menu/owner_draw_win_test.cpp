@@ -181,6 +181,39 @@ TEST(OwnerDrawWin, OtherDpisScaleThePictureTheMarginsAndTheShield) {
   }
 }
 
+// A bitmap too large to resample, at another DPI, is copied as it is into its place from its
+// corner, rather than a copy of its scaled size made.
+TEST(OwnerDrawWin, APictureTooLargeToResampleIsDrawnAsItIs) {
+  constexpr int kSide = 600;
+  std::vector<std::uint32_t> pixels;
+  for (std::uint32_t y = 0; y < kSide; ++y) {
+    for (std::uint32_t x = 0; x < kSide; ++x) {
+      pixels.push_back((x * 37 & 0xFF) << 16 | (y * 53 & 0xFF) << 8 | ((x ^ y) & 0xFF));
+    }
+  }
+  const tq::UniqueWindowDc screen(nullptr);
+  const tq::UniqueBitmap picture(CreateCompatibleBitmap(screen.Get(), kSide, kSide));
+  const BITMAPINFO info = tqtest::TopDownDib(kSide, kSide);
+  ASSERT_EQ(SetDIBits(screen.Get(), picture.Get(), 0, kSide, pixels.data(), &info, DIB_RGB_COLORS),
+            kSide);
+  constexpr std::uint32_t kDpi = 144;
+  const int height = tq::SystemMetricForDpi(SM_CYMENU, kDpi);
+  const int left = ScaleToDpi(4, kDpi);
+  // Its place is its scaled size, centred on the item: most of it lies above and below.
+  const int top = (height - ScaleToDpi(kSide, kDpi)) / 2;
+  Canvas canvas(kWidth, height);
+  tq::DrawExMenuItem(
+      DrawRecord(canvas, height, 0), picture.Get(), tq::AsU16(kText), [] { return false; }, kDpi);
+  int differing = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < kWidth - left; ++x) {
+      const std::uint32_t own = pixels[static_cast<std::size_t>((y - top) * kSide + x)];
+      differing += canvas.At(left + x, y) != tqtest::ColourOf(own) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 // At 96 DPI the measure is the check mark's width and the text's in the display's information
 // context; at other DPIs also at least the picture, the margins and the text in the menu's font,
 // so that the menu is wide enough for the drawing; the height is the menu bar's at that DPI.

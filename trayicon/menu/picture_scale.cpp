@@ -31,11 +31,18 @@ std::uint32_t Channel(std::uint32_t pixel, int shift) {
 
 }  // namespace
 
+bool CanScalePicture(Extent from, Extent to) {
+  const auto fits = [](Extent size) {
+    return size.width > 0 && size.height > 0 &&
+           static_cast<std::int64_t>(size.width) * size.height <= kMaxScaledPicturePixels;
+  };
+  return fits(from) && fits(to);
+}
+
 std::vector<std::uint32_t> ScalePicture(std::span<const std::uint32_t> pixels, Extent from,
                                         Extent to) {
-  if (from.width <= 0 || from.height <= 0 || to.width <= 0 || to.height <= 0 ||
-      pixels.size() <
-          static_cast<std::size_t>(from.width) * static_cast<std::size_t>(from.height)) {
+  if (!CanScalePicture(from, to) || pixels.size() < static_cast<std::size_t>(from.width) *
+                                                        static_cast<std::size_t>(from.height)) {
     return {};
   }
   if (from == to) {

@@ -81,5 +81,18 @@ TEST(PictureScale, SameSizeUnchangedAndEmptyOrShortGivesNothing) {
   EXPECT_TRUE(ScalePicture(three, {3, 2}, {0, 4}).empty());
 }
 
+// A driver's bitmap of any size may come: one beyond the bound, or whose scaled copy would be, is
+// not resampled, and no buffer of its size is made for it.
+TEST(PictureScale, APictureBeyondTheBoundIsNotResampled) {
+  EXPECT_TRUE(CanScalePicture({512, 512}, {512, 512}));
+  EXPECT_TRUE(CanScalePicture({16, 16}, {32, 32}));
+  EXPECT_FALSE(CanScalePicture({513, 512}, {16, 16}));
+  EXPECT_FALSE(CanScalePicture({400, 400}, {600, 600}));
+  EXPECT_FALSE(CanScalePicture({0, 16}, {16, 16}));
+  EXPECT_FALSE(CanScalePicture({65536, 65536}, {1, 1})) << "the pixel count overflows 32 bits";
+  const std::vector<std::uint32_t> large(600 * 600, 0x00808080u);
+  EXPECT_TRUE(ScalePicture(large, {600, 600}, {900, 900}).empty());
+}
+
 }  // namespace
 }  // namespace tq

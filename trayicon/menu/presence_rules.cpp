@@ -25,6 +25,7 @@ WatchTick DecideWatchTick(WatchTimer timer, bool iconInstall, WatchChecks& check
       case MaskAnswer::kNotOpened:
         return checks.CheckPresence() ? WatchTick::kRearm : WatchTick::kClose;
       case MaskAnswer::kNotMasked:
+      case MaskAnswer::kNoAnswer:
         break;
     }
     return WatchTick::kRearm;

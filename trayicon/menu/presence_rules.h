@@ -13,6 +13,7 @@ enum class MaskAnswer {
   kNotMasked,
   kMasked,     // its "KVXSetting" reads as 1
   kNotOpened,  // the printer did not open: whether it is gone is the presence check's question
+  kNoAnswer,   // the spooler did not answer in time: nothing can be concluded
 };
 
 // The checks a tick may run, in the order the rule asks for them.
@@ -43,7 +44,8 @@ WatchTimer ClassifyWatchTimer(std::uintptr_t timerId, std::uintptr_t maskTimer,
 // Mask tick: a masked printer gets the presence check (whose answer does not matter) and closes; a
 // printer that did not open gets the presence check and closes only when it is gone (so that,
 // without a printer check, a deleted printer is still cleaned up); otherwise the mask timer runs
-// again. Printer tick: started to install the icon, or with the printer not gone, the printer
+// again; a spooler that did not answer in time changes nothing either. Printer tick: started to
+// install the icon, or with the printer not gone, the printer
 // timer runs again; otherwise the instance closes. kOther is never passed here.
 WatchTick DecideWatchTick(WatchTimer timer, bool iconInstall, WatchChecks& checks);
 

@@ -91,6 +91,8 @@ TEST(DecideWatchTick, ChecksInOrderAndRearmsOrCloses) {
       // spooler that does not answer is asked again at the next tick.
       {tq::WatchTimer::kMask, false, MaskAnswer::kNotOpened, false, tq::WatchTick::kClose, "MP"},
       {tq::WatchTimer::kMask, false, MaskAnswer::kNotOpened, true, tq::WatchTick::kRearm, "MP"},
+      // No answer in time: no presence check (the spooler is just as slow for it), no close.
+      {tq::WatchTimer::kMask, false, MaskAnswer::kNoAnswer, false, tq::WatchTick::kRearm, "M"},
       // The icon-install switch does not spare the mask check.
       {tq::WatchTimer::kMask, true, MaskAnswer::kMasked, true, tq::WatchTick::kClose, "MP"},
       {tq::WatchTimer::kPrinter, false, MaskAnswer::kNotMasked, true, tq::WatchTick::kRearm, "P"},

@@ -46,6 +46,8 @@ tq::PrinterStanding PrinterStandingOf(std::u16string_view printerName,
       return tq::PrinterStanding::kWatched;
     case tq::MaskAnswer::kNotOpened:
       break;
+    case tq::MaskAnswer::kNoAnswer:
+      return tq::PrinterStanding::kUnknown;
   }
   // A printer that opens by now is asked about again, mask and all.
   return AskPrinterPresence(printerName, portName) == tq::PrinterPresence::kGone

@@ -123,7 +123,7 @@ TEST_F(PresenceWatchTest, MaskedWhenKvxSettingReadsAsOne) {
 // What a deleted printer leaves behind: a Run value, the command file it names, and a target key.
 class Registrations {
  public:
-  Registrations(const std::wstring& entry, bool network) : autostart_(entry) {
+  Registrations(const std::wstring& entry, bool network) : autostart_(entry, network) {
     made_ = CreateTargetKey(tq::AsU16(entry.c_str()), network, target_) == kTargetCreated;
   }
   ~Registrations() { RegDeleteTreeW(HKEY_CURRENT_USER, TargetW().c_str()); }

@@ -1,7 +1,10 @@
 // The Run-key value that starts an instance at logon: named after the printer (or its port), its
-// data is this program's command line, which names the command file after "/FU" in double quotes.
+// data is this program's command line, whose switch FU names the command file. Only what is plainly
+// the printer's is removed with it: the file that switch names, by an absolute path directly in the
+// temporary folder, read and found to name the printer.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tq {
@@ -9,9 +12,22 @@ namespace tq {
 // Under HKEY_CURRENT_USER.
 inline constexpr char16_t kRunKeyPath[] = u"software\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-// The command file a Run value's data names: the text between the first double quote after the
-// first "/F" (letter case counts; "/FU" is found as well) and the next double quote. Empty when
-// "/F" or either quote is missing.
-std::u16string_view CommandFileOfRunValue(std::u16string_view data);
+// How names compare (printer names, paths): the system's comparison.
+using NameComparison = bool (*)(std::u16string_view, std::u16string_view);
+
+// The command file a Run value's data names: the value of its switch FU, read as this program
+// reads its command line (so "/F", "/FOO" or a FU inside a quoted value name nothing). Empty when
+// there is none.
+std::u16string CommandFileOfRunValue(std::u16string_view data);
+
+// Whether PATH names a file directly in FOLDER (with or without its trailing backslash): an
+// absolute path whose directory is FOLDER, as SAME compares them.
+bool IsFileDirectlyIn(std::u16string_view path, std::u16string_view folder, NameComparison same);
+
+// Whether a command file's text names the printer of the key ENTRY_NAME: the printer name its
+// switches give (the last P, as the parse takes them) or, without one, its port (the last O), as
+// SAME compares names.
+bool CommandFileNamesPrinter(std::u16string_view text, std::u16string_view entryName,
+                             NameComparison same);
 
 }  // namespace tq

@@ -4,12 +4,15 @@
 
 #include <string>
 
+#include "base/cmd_file_text.h"
+#include "base/cmd_file_win.h"
 #include "base/file_open_win.h"
 #include "base/log.h"
 #include "base/registry_win.h"
+#include "base/same_name_win.h"
+#include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
-#include "driver/file_exists_win.h"
 #include "menu/run_entry.h"
 
 namespace {
@@ -26,6 +29,27 @@ bool OpenRunKey(tq::UniqueKey& key) {
 std::u16string_view TextOf(const wchar_t* data, DWORD byteCount) {
   const std::u16string_view all(tq::AsU16(data), byteCount / sizeof(wchar_t));
   return all.substr(0, all.find(u'\0'));
+}
+
+// Whether PATH is plainly the command file of the printer ENTRY_NAME: directly in the temporary
+// folder by an absolute path, and, read whole (a file too large to be a command file is not read),
+// a command file that names the printer.
+bool IsPrintersCommandFile(const std::u16string& path, std::u16string_view entryName) {
+  if (!tq::IsFileDirectlyIn(path, tq::TempFolder(), tq::SameName)) {
+    LogWriteStr(u"Path not in the temporary folder, kept", path.c_str());
+    return false;
+  }
+  CCmdFile file;
+  std::span<const std::uint8_t> contents;
+  if (file.Read(path.c_str(), contents) == 0) {
+    LogWriteStr(u"Path not read, kept", path.c_str());
+    return false;
+  }
+  if (!tq::CommandFileNamesPrinter(tq::DecodeCmdFileText(contents), entryName, tq::SameName)) {
+    LogWriteStr(u"Path names another printer, kept", path.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -56,7 +80,8 @@ void DeleteStartupReg(std::u16string_view printerName, std::u16string_view cmdFi
     if (text.empty()) {
       return;
     }
-    if (text.find(cmdFilePath) != std::u16string_view::npos) {
+    // The value whose switch FU names the command file, not one that merely holds its text.
+    if (tq::SameName(tq::CommandFileOfRunValue(text), cmdFilePath)) {
       RegDeleteValueW(key.Get(), name);
       return;
     }
@@ -76,12 +101,12 @@ void DelOldIconRegFile(std::u16string_view entryName) {
   }
   const std::u16string param = tq::ReadRegString(key.Get(), entry);
   LogWriteStr(u"csParam\n", param.c_str());
-  const std::u16string path(tq::CommandFileOfRunValue(param));
+  const std::u16string path = tq::CommandFileOfRunValue(param);
   if (path.empty()) {
     return;
   }
   LogWriteStr(u"Path", path.c_str());
-  if (IsFileExist(path)) {
+  if (IsPrintersCommandFile(path, entryName)) {
     tq::DeleteFileAsIdentified(path);
   }
 }

@@ -27,7 +27,9 @@ class RunKeyTest : public ::testing::Test {
     for (const std::wstring& file : files_) {
       DeleteFileW(file.c_str());
     }
+    RemoveDirectoryW(kOutsideFolder);
   }
+  static constexpr wchar_t kOutsideFolder[] = L"C:\\TQRunKeyTest";
 
   static void SetValue(const std::wstring& name, const std::wstring& data) {
     tq::UniqueKey key;
@@ -68,6 +70,14 @@ class RunKeyTest : public ::testing::Test {
     files_.push_back(path);
     return path;
   }
+  // A file in a folder of its own outside the temporary folder, deleted after the test.
+  std::wstring OtherFolderFile() {
+    CreateDirectoryW(kOutsideFolder, nullptr);
+    const std::wstring path =
+        std::wstring(kOutsideFolder) + L"\\TQR" + std::to_wstring(files_.size()) + L".tmp";
+    files_.push_back(path);
+    return path;
+  }
   static bool Exists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
   }
@@ -75,6 +85,20 @@ class RunKeyTest : public ::testing::Test {
  private:
   std::vector<std::wstring> files_;
 };
+
+// TEXT as a command file holds it: UTF-16 little-endian without a byte-order mark.
+std::string Utf16(const std::wstring& text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+  const tq::UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  DWORD written = 0;
+  return file &&
+         WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size();
+}
 
 std::wstring RunLine(const std::wstring& file) {
   return L"\"C:\\TOLVA\\KVX3\\trayicon.exe\" /FU \"" + file + L"\" /EF \"HKCU\"";
@@ -107,7 +131,19 @@ TEST_F(RunKeyTest, DeleteStartupRegByCommandFile) {
        {{L"A", RunLine(L"C:\\T\\TQC3.tmp")}, {L"B", RunLine(L"C:\\T\\TQC3.tmp")}},
        u"C:\\T\\TQC3.tmp",
        {L"B"}},
-      {"letter case counts", {{L"A", RunLine(L"C:\\T\\TQC4.tmp")}}, u"c:\\t\\tqc4.tmp", {L"A"}},
+      {"paths compare as names, letter case aside",
+       {{L"A", RunLine(L"C:\\T\\TQC4.tmp")}},
+       u"c:\\t\\tqc4.tmp",
+       {}},
+      // Only the file that a value's switch FU names counts, not text that merely holds its path.
+      {"a longer path holding the path",
+       {{L"A", RunLine(L"C:\\T\\TQC8.tmp.bak")}, {L"B", RunLine(L"C:\\T\\TQC8.tmp")}},
+       u"C:\\T\\TQC8.tmp",
+       {L"A"}},
+      {"the path in another switch",
+       {{L"A", L"trayicon.exe /P \"C:\\T\\TQC9.tmp\""}},
+       u"C:\\T\\TQC9.tmp",
+       {L"A"}},
       {"no command file, nothing deleted", {{L"A", RunLine(L"")}}, u"", {L"A"}},
       {"an empty value ends the search",
        {{L"A", L""}, {L"B", RunLine(L"C:\\T\\TQC5.tmp")}},
@@ -118,7 +154,7 @@ TEST_F(RunKeyTest, DeleteStartupRegByCommandFile) {
        u"C:\\T\\TQC6.tmp",
        {L"A", L"B"}},
       {"255 characters are read",
-       {{L"A", std::wstring(255 - 13, L'x') + L"C:\\T\\TQC7.tmp"}},
+       {{L"A", L"trayicon.exe" + std::wstring(255 - 12 - 20, L' ') + L" /FU \"C:\\T\\TQC7.tmp\""}},
        u"C:\\T\\TQC7.tmp",
        {}},
   };
@@ -144,7 +180,13 @@ TEST_F(RunKeyTest, DeleteStartupRegWithoutRunKeyMakesNone) {
   EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, RunKey(), 0, KEY_READ, key.Put()), ERROR_SUCCESS);
 }
 
-TEST_F(RunKeyTest, DelOldIconRegFileDeletesTheNamedFileOnly) {
+// Only what is plainly the printer's goes: the file its Run value names through the switch FU, by
+// an absolute path directly in the temporary folder, read and found to be a command file naming the
+// printer. A file that cannot be read (one larger than any command file) is not deleted unread.
+TEST_F(RunKeyTest, DelOldIconRegFileDeletesOnlyThePrintersCommandFile) {
+  const std::string office = Utf16(L"/P6 \"Office\"\r\n/O5 \"LPT1:\"\r\n");
+  const std::wstring plain = L"\"C:\\TOLVA\\KVX3\\trayicon.exe\" /FU \"";
+  enum class Place { kTemp, kOtherFolder, kBareName };
   struct Case {
     const char* what;
     // The value's data around the file's path: before + path + after, padded to `length`
@@ -152,31 +194,54 @@ TEST_F(RunKeyTest, DelOldIconRegFileDeletesTheNamedFileOnly) {
     std::wstring before;
     std::wstring after;
     std::size_t length;
+    std::string bytes;  // the file's
+    Place place;
+    std::u16string entry;
     bool deleted;
   };
   const Case cases[] = {
-      {"/FU and a quoted path", L"\"C:\\TOLVA\\KVX3\\trayicon.exe\" /FU \"", L"\" /EF \"HKCU\"", 0,
+      {"/FU and a quoted path", plain, L"\" /EF \"HKCU\"", 0, office, Place::kTemp, u"Office",
        true},
-      {"/F alone", L"trayicon.exe /F \"", L"\"", 0, true},
-      {"129 characters fit the 260 bytes", L"trayicon.exe /FU \"", L"\"", 129, true},
-      {"130 characters do not", L"trayicon.exe /FU \"", L"\"", 130, false},
-      {"no switch", L"trayicon.exe /P \"", L"\"", 0, false},
-      {"lower-case switch", L"trayicon.exe /fu \"", L"\"", 0, false},
-      {"no closing quote", L"trayicon.exe /FU \"", L"", 0, false},
+      {"the switch in lower case, as the program reads it", L"trayicon.exe /fu \"", L"\"", 0,
+       office, Place::kTemp, u"Office", true},
+      {"129 characters fit the 260 bytes", L"trayicon.exe /FU \"", L"\"", 129, office, Place::kTemp,
+       u"Office", true},
+      {"a port-only printer's file", plain, L"\"", 0, Utf16(L"/O4 \"IP_1\""), Place::kTemp, u"ip_1",
+       true},
+      {"130 characters do not", L"trayicon.exe /FU \"", L"\"", 130, office, Place::kTemp, u"Office",
+       false},
+      {"no switch", L"trayicon.exe /P \"", L"\"", 0, office, Place::kTemp, u"Office", false},
+      {"/F is no switch of the program", L"trayicon.exe /F \"", L"\"", 0, office, Place::kTemp,
+       u"Office", false},
+      {"nor is /FOO", L"trayicon.exe /FOO \"", L"\"", 0, office, Place::kTemp, u"Office", false},
+      // The program itself reads a last value without its closing quote.
+      {"no closing quote, as the program reads it", L"trayicon.exe /FU \"", L"", 0, office,
+       Place::kTemp, u"Office", true},
+      {"outside the temporary folder", plain, L"\"", 0, office, Place::kOtherFolder, u"Office",
+       false},
+      {"a path that is not absolute", plain, L"\"", 0, office, Place::kBareName, u"Office", false},
+      {"another printer's command file", plain, L"\"", 0, office, Place::kTemp, u"Lab", false},
+      {"not a command file", plain, L"\"", 0, std::string("MZ\x90\0", 4), Place::kTemp, u"Office",
+       false},
+      {"larger than a command file can be", plain, L"\"", 0, office + std::string(65536, ' '),
+       Place::kTemp, u"Office", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::wstring file = MakeFile(L"TQR");
-    std::wstring data = c.before + file + c.after;
+    const std::wstring file = c.place == Place::kOtherFolder ? OtherFolderFile() : MakeFile(L"TQR");
+    ASSERT_TRUE(WriteBytes(file, c.bytes));
+    const std::wstring named =
+        c.place == Place::kBareName ? file.substr(file.rfind(L'\\') + 1) : file;
+    std::wstring data = c.before + named + c.after;
     if (c.length != 0) {
       ASSERT_LE(data.size(), c.length);
       data.append(c.length - data.size(), L' ');
     }
-    SetValue(L"Office", data);
-    DelOldIconRegFile(u"Office");
+    SetValue(std::wstring(tq::AsWide(std::u16string(c.entry).c_str())), data);
+    DelOldIconRegFile(c.entry);
     EXPECT_EQ(Exists(file), !c.deleted);
     // The value stays for the caller to delete.
-    EXPECT_TRUE(HasValue(L"Office"));
+    EXPECT_TRUE(HasValue(std::wstring(tq::AsWide(std::u16string(c.entry).c_str()))));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "base/answering_wait_win.h"
 #include "base/log.h"
 #include "base/module_load_win.h"
 #include "base/wide_text_win.h"
@@ -15,6 +16,9 @@ namespace {
 // used.
 using UtyFunction = int(WINAPI*)(wchar_t*, wchar_t*, wchar_t*, wchar_t*);
 
+// A worker that has given the count back only returns.
+constexpr DWORD kUtyWorkerReturnMs = 1000;
+
 }  // namespace
 
 int CUtyCall::IsUtyCallMenu(const tq::ProfileSources& sources, std::u16string_view driverName,
@@ -25,7 +29,9 @@ int CUtyCall::IsUtyCallMenu(const tq::ProfileSources& sources, std::u16string_vi
 
 void CUtyCall::StartUtyCall(std::u16string_view printerName, std::u16string_view param) {
   LogWrite(u"CUtyCall::StartUtyCall");
-  if (m_fEnding) {
+  // Another process may give the named semaphore back while this object's call runs: its own
+  // worker is what keeps a second call from using the same texts.
+  if (m_fEnding || m_fCallRunning) {
     return;
   }
   const std::u16string name = tq::UtySemaphoreName(printerName);
@@ -44,9 +50,15 @@ void CUtyCall::StartUtyCall(std::u16string_view printerName, std::u16string_view
     GiveBackSemaphore();
     return;
   }
-  // The count is ours: a worker of an earlier call has given it back and uses nothing more.
+  // The count is ours. The worker of the last call is done with the texts and at most returning.
+  if (!WaitForOwnCall(kUtyWorkerReturnMs)) {
+    GiveBackSemaphore();
+    return;
+  }
+  m_fCallRunning = true;
   m_hUtyThread.Reset(CreateThread(nullptr, 0, &CUtyCall::UtyCallMain, this, 0, nullptr));
   if (!m_hUtyThread) {
+    m_fCallRunning = false;
     GiveBackSemaphore();
   }
 }
@@ -74,22 +86,36 @@ DWORD WINAPI CUtyCall::UtyCallMain(LPVOID param) {
       }
     }
   }
-  // The last use of SELF: from here on the frame may end.
+  // The texts are free for the next call once the count is back; the end waits for this thread.
+  self->m_fCallRunning = false;
   self->GiveBackSemaphore();
   return 0;
 }
 
-void CUtyCall::CheckUtyCall() {
+bool CUtyCall::CheckUtyCall(DWORD timeoutMs) {
   LogWrite(u"CUtyCall::CheckUtyCall");
   m_fEnding = true;
-  WaitForOwnCall();
+  const bool ended = WaitForOwnCall(timeoutMs);
+  if (!ended) {
+    LogWrite(u"CUtyCall::CheckUtyCall : the call still runs");
+  }
+  return ended;
 }
 
-void CUtyCall::WaitForOwnCall() {
-  if (m_hUtyThread) {
-    WaitForSingleObject(m_hUtyThread.Get(), INFINITE);
-    m_hUtyThread.Reset();
+bool CUtyCall::Running() const {
+  return m_hUtyThread && WaitForSingleObject(m_hUtyThread.Get(), 0) == WAIT_TIMEOUT;
+}
+
+bool CUtyCall::WaitForOwnCall(DWORD timeoutMs) {
+  if (!m_hUtyThread) {
+    return true;
   }
+  // The worker's function may send a message to every window, this thread's among them.
+  if (!tq::WaitAnsweringSentMessages(m_hUtyThread.Get(), timeoutMs)) {
+    return false;
+  }
+  m_hUtyThread.Reset();
+  return true;
 }
 
 void CUtyCall::GiveBackSemaphore() const {

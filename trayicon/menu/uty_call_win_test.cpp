@@ -334,6 +334,67 @@ TEST_F(UtyCall, CheckUtyCallDoesNotWaitForAnotherProcesssHold) {
   EXPECT_EQ(before, 0);
 }
 
+// The semaphore's name is shared: another process that gives its count back while this object's
+// call runs does not let a second call start on the same texts, and the first call is still the
+// one the end waits for.
+TEST_F(UtyCall, ACountGivenBackElsewhereStartsNoSecondCall) {
+  const wchar_t kName[] = L"KX Utility Given Back";
+  Hold hold;
+  ASSERT_TRUE(hold.Active());
+  CUtyCall call;
+  call.StartUtyCall(U16(kName), KitUtility() + u" /U2");
+  ASSERT_TRUE(WaitUntilHeld(L"UtCleanHeadW"));
+  {
+    const tq::UniqueKernelHandle elsewhere(OpenSemaphoreW(SEMAPHORE_MODIFY_STATE, FALSE, kName));
+    ASSERT_TRUE(elsewhere);
+    ASSERT_TRUE(ReleaseSemaphore(elsewhere.Get(), 1, nullptr));
+  }
+  call.StartUtyCall(U16(kName), KitUtility() + u" /U1");
+  EXPECT_FALSE(WaitUntilHeld(L"UtPrintNozzleTestPatternW")) << "a second call started";
+  EXPECT_FALSE(call.CheckUtyCall(200)) << "the end did not wait for the first call";
+  EXPECT_TRUE(call.Running());
+  hold.Release();
+  EXPECT_TRUE(call.CheckUtyCall());
+  EXPECT_FALSE(call.Running());
+  ASSERT_EQ(Calls().size(), 1u);
+  EXPECT_EQ(Calls()[0][0], L"UtCleanHeadW");
+}
+
+// TQUTILB.DLL's functions send a message to every top-level window once they may go on. An end
+// that waits for the call without answering the messages sent to its own window would wait for a
+// function that waits for it.
+TEST_F(UtyCall, TheEndAnswersWhatTheFunctionSendsToEveryWindow) {
+  const std::u16string broadcasting = U16(tqtest::KitDir() + L"\\TQUTILB.DLL");
+  Hold hold;
+  ASSERT_TRUE(hold.Active());
+  const auto call = std::make_shared<CUtyCall>();
+  call->StartUtyCall(u"KX Utility Broadcast", broadcasting + u" /U1");
+  ASSERT_TRUE(WaitUntilHeld(L"UtPrintNozzleTestPatternW"));
+
+  // The ending thread has a top-level window of its own, as the frame's thread has.
+  const auto ended = std::make_shared<std::promise<bool>>();
+  std::future<bool> result = ended->get_future();
+  const tq::UniqueKernelHandle windowMade(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  const HANDLE made = windowMade.Get();
+  std::thread ending([call, ended, made] {
+    const HWND window = CreateWindowExW(0, L"STATIC", L"KX Utility Ending", 0, 0, 0, 10, 10,
+                                        nullptr, nullptr, nullptr, nullptr);
+    SetEvent(made);
+    ended->set_value(call->CheckUtyCall());
+    DestroyWindow(window);
+  });
+  ASSERT_EQ(WaitForSingleObject(made, 10000), WAIT_OBJECT_0);
+  hold.Release();
+  const bool returned = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!returned) {
+    ending.detach();
+    FAIL() << "the end and the function wait for each other";
+  }
+  ending.join();
+  EXPECT_TRUE(result.get());
+  EXPECT_TRUE(HasRecord(L"UtilityBroadcast", L"UtPrintNozzleTestPatternW"));
+}
+
 TEST_F(UtyCall, APrinterOnAServerGetsASemaphoreNamedWithSlashes) {
   const std::wstring printer = L"\\\\kxserver\\KX Queue";
   Hold hold;

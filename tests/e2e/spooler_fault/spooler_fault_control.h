@@ -15,4 +15,11 @@ inline constexpr wchar_t kControlValue[] = L"SpoolerFaults";
 // name (empty for calls by handle) and the error.
 inline constexpr wchar_t kFaultRecord[] = L"SpoolerFault";
 
+// Slow calls: the text value below holds entries of the same form whose number is a delay in
+// milliseconds ("OpenPrinterW=20000", "*=3000"). A delayed call waits that long before it fails
+// or goes through, and appends a kit record: this name, the process id, the function, the
+// printer's name and the delay.
+inline constexpr wchar_t kDelayValue[] = L"SpoolerDelays";
+inline constexpr wchar_t kDelayRecord[] = L"SpoolerDelay";
+
 }  // namespace tqfault

@@ -32,11 +32,11 @@ Function Real(const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(SystemSpooler(), name)));
 }
 
-std::wstring ControlText() {
+std::wstring ControlText(const wchar_t* value = tqfault::kControlValue) {
   wchar_t text[2048] = {};
   DWORD size = sizeof text - sizeof(wchar_t);
-  if (RegGetValueW(HKEY_CURRENT_USER, tqfault::kControlKey, tqfault::kControlValue, RRF_RT_REG_SZ,
-                   nullptr, text, &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_CURRENT_USER, tqfault::kControlKey, value, RRF_RT_REG_SZ, nullptr, text,
+                   &size) != ERROR_SUCCESS) {
     return {};
   }
   return text;
@@ -46,10 +46,9 @@ bool SameText(const std::wstring& a, const std::wstring& b) {
   return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
 }
 
-// The error the control value asks FUNCTION (for PRINTER, when it names one) to fail with; 0 for
+// The number that the entries of CONTROL give FUNCTION (for PRINTER, when one names it); 0 for
 // none. The first entry that applies counts.
-DWORD FaultFor(const wchar_t* function, const wchar_t* printer) {
-  const std::wstring control = ControlText();
+DWORD NumberFor(const std::wstring& control, const wchar_t* function, const wchar_t* printer) {
   std::size_t start = 0;
   while (start < control.size()) {
     std::size_t end = control.find(L';', start);
@@ -78,8 +77,25 @@ DWORD FaultFor(const wchar_t* function, const wchar_t* printer) {
   return 0;
 }
 
-// The error to fail with, recorded; 0 when the call goes through.
+// The error the control value asks FUNCTION (for PRINTER, when it names one) to fail with; 0 for
+// none.
+DWORD FaultFor(const wchar_t* function, const wchar_t* printer) {
+  return NumberFor(ControlText(), function, printer);
+}
+
+// Holds the call for as long as the delays value asks, recorded: a spooler that answers late.
+void Delay(const wchar_t* function, const wchar_t* printer) {
+  const DWORD milliseconds = NumberFor(ControlText(tqfault::kDelayValue), function, printer);
+  if (milliseconds != 0) {
+    tqkit::AppendRecord({tqfault::kDelayRecord, std::to_wstring(GetCurrentProcessId()), function,
+                         printer != nullptr ? printer : L"", std::to_wstring(milliseconds)});
+    Sleep(milliseconds);
+  }
+}
+
+// The error to fail with, recorded; 0 when the call goes through. A delayed call answers late.
 DWORD Fault(const wchar_t* function, const wchar_t* printer = nullptr) {
+  Delay(function, printer);
   const DWORD error = FaultFor(function, printer);
   if (error != 0) {
     tqkit::AppendRecord({tqfault::kFaultRecord, std::to_wstring(GetCurrentProcessId()), function,

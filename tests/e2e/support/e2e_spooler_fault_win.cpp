@@ -12,6 +12,12 @@ constexpr wchar_t kOverrideKey[] = L"Software\\Wine\\AppDefaults\\trayicon.exe\\
 constexpr wchar_t kOverrideRoot[] = L"Software\\Wine\\AppDefaults\\trayicon.exe";
 constexpr wchar_t kFolder[] = L"C:\\TQFaultySpooler";
 
+bool WriteControl(const wchar_t* value, const std::wstring& text) {
+  const DWORD bytes = static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t));
+  return RegSetKeyValueW(HKEY_CURRENT_USER, tqfault::kControlKey, value, REG_SZ, text.c_str(),
+                         bytes) == ERROR_SUCCESS;
+}
+
 std::wstring Environment(const wchar_t* name) {
   std::vector<wchar_t> value(32768, L'\0');
   const DWORD length =
@@ -49,6 +55,7 @@ FaultySpooler::FaultySpooler()
 
 FaultySpooler::~FaultySpooler() {
   SetFaults(L"");
+  SetDelays(L"");
   RegDeleteTreeW(HKEY_CURRENT_USER, kOverrideRoot);
   DeleteFileW(program_.c_str());
   DeleteFileW(module_.c_str());
@@ -68,9 +75,11 @@ std::wstring FaultySpooler::CommandLineOf(const std::wstring& commandLine) const
 }
 
 bool FaultySpooler::SetFaults(const std::wstring& faults) const {
-  const DWORD bytes = static_cast<DWORD>((faults.size() + 1) * sizeof(wchar_t));
-  return RegSetKeyValueW(HKEY_CURRENT_USER, tqfault::kControlKey, tqfault::kControlValue, REG_SZ,
-                         faults.c_str(), bytes) == ERROR_SUCCESS;
+  return WriteControl(tqfault::kControlValue, faults);
+}
+
+bool FaultySpooler::SetDelays(const std::wstring& delays) const {
+  return WriteControl(tqfault::kDelayValue, delays);
 }
 
 }  // namespace tqe2e

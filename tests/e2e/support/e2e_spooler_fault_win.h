@@ -15,7 +15,7 @@ namespace tqe2e {
 class FaultySpooler {
  public:
   FaultySpooler();
-  // Fails nothing any more, removes the override and the copies.
+  // Fails and delays nothing any more, removes the override and the copies.
   ~FaultySpooler();
   FaultySpooler(const FaultySpooler&) = delete;
   FaultySpooler& operator=(const FaultySpooler&) = delete;
@@ -32,6 +32,9 @@ class FaultySpooler {
   // The calls that fail from now on, as tests/e2e/spooler_fault/spooler_fault_control.h writes
   // them ("OpenPrinterW=1722", "*=1722", "OpenPrinterW@NAME=5;EnumPrintersW=1722"); empty: none.
   bool SetFaults(const std::wstring& faults) const;
+  // The calls that answer late from now on, by how many milliseconds, written as faults are
+  // ("OpenPrinterW=20000", "*=3000"); empty: none. A delayed call may fail too.
+  bool SetDelays(const std::wstring& delays) const;
 
  private:
   std::wstring folder_;
