@@ -30,7 +30,9 @@ int AddTarget(const tq::ProfileSources& sources, std::u16string_view printerName
               tq::Text260& keyPath);
 
 // Deletes local targets whose printer is gone (or has no driver or print processor) and network
-// targets without a name. 0 both target keys swept; -1 one of them did not open.
+// targets without a name; a target whose "Name" is not there is deleted only when it still has
+// none after a pause (kUnnamedTargetGraceMs), so that a target made a moment ago stays. 0 both
+// target keys swept; -1 one of them did not open.
 int PurgeStaleTargets();
 
 // Deletes a key under HKEY_CURRENT_USER with everything below it. 0 its subkeys are gone and its
