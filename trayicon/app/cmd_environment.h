@@ -30,8 +30,9 @@ class CmdEnvironment {
   // True when the file was deleted.
   virtual bool RemoveFile(std::u16string_view path) = 0;
 
-  // The printer's driver and port names from the print spooler: both outputs emptied first; 1 when
-  // at least one of them was found, -1 when one does not fit (both stay empty), else 0.
+  // The printer's driver and port names from the print spooler (the port the first of a pooled
+  // printer's): both outputs emptied first; 1 when at least one of them was found, -1 when one
+  // does not fit (both stay empty), else 0.
   virtual int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
                                       Text260& portName) = 0;
 

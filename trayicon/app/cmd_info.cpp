@@ -308,13 +308,17 @@ int CCmdInfo::ResolveDriverAndPort() {
   }
   Text260 driverName;
   Text260 portName;
-  // Not found, or a name that does not fit (-1): nothing to complete the identity with.
-  if (environment_.GetPrinterDriverAndPort(m_szPrinterName, driverName, portName) != 1) {
-    return 0;
+  // Not found, or a name that does not fit (-1): nothing to complete the identity with. The
+  // command line's names stay: a printer that reports no port keeps the one it was given.
+  if (environment_.GetPrinterDriverAndPort(m_szPrinterName, driverName, portName) == 1) {
+    if (m_szDriverName.empty()) {
+      m_szDriverName = driverName.Str();
+    }
+    if (m_szPortName.empty()) {
+      m_szPortName = portName.Str();
+    }
   }
-  m_szDriverName = driverName.Str();
-  m_szPortName = portName.Str();
-  return 1;
+  return m_szDriverName.empty() ? 0 : 1;
 }
 
 int CCmdInfo::ResolveModelID() {

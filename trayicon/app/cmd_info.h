@@ -107,7 +107,9 @@ class CCmdInfo : public CCmdLine, public CCmdFields {
   // Every field to its start value except m_strCmdLine.
   void Reset();
 
-  // 1 when driver and port names are known afterwards.
+  // 1 when the driver's name is known afterwards, and the port's too when the printer has one. Only
+  // the names the command line lacks come from the spooler: the driver's on its own, and for the
+  // port the first of a pooled printer's ports.
   int ResolveDriverAndPort();
   // 1 when the model identifier is known afterwards.
   int ResolveModelID();

@@ -200,6 +200,8 @@ TEST_F(CmdParse, ByteOrderMarkParsesLikeNone) {
   EXPECT_EQ(info_.m_IconFrom, 1);
 }
 
+// Only the names the command line lacks come from the spooler: a port it gave stays when the
+// printer reports none, and the driver is known on its own.
 TEST(CmdResolve, DriverAndPort) {
   struct Case {
     const char* what;
@@ -213,8 +215,8 @@ TEST(CmdResolve, DriverAndPort) {
   const Case cases[] = {
       {"both given", u"Laser", u"Drv", u"LPT1:", found, 1, false, u"Drv", u"LPT1:"},
       {"both given without a printer", u"", u"Drv", u"LPT1:", found, 1, false, u"Drv", u"LPT1:"},
-      {"port missing", u"Laser", u"Drv", u"", found, 1, true, u"Spool Driver", u"USB001"},
-      {"driver missing", u"Laser", u"", u"LPT1:", found, 1, true, u"Spool Driver", u"USB001"},
+      {"port missing", u"Laser", u"Drv", u"", found, 1, true, u"Drv", u"USB001"},
+      {"driver missing", u"Laser", u"", u"LPT1:", found, 1, true, u"Spool Driver", u"LPT1:"},
       {"spooler knows the driver only",
        u"Laser",
        u"",
@@ -224,16 +226,34 @@ TEST(CmdResolve, DriverAndPort) {
        true,
        u"Spool Driver",
        u""},
-      {"spooler fails: fields stay", u"Laser", u"Drv", u"", {0, u"", u""}, 0, true, u"Drv", u""},
-      {"a port too long for the fields",
+      {"a printer without a port keeps the given one",
+       u"Laser",
+       u"",
+       u"LPT3:",
+       {1, u"Spool Driver", u""},
+       1,
+       true,
+       u"Spool Driver",
+       u"LPT3:"},
+      {"spooler does not know it: the driver given is kept",
        u"Laser",
        u"Drv",
        u"",
-       {-1, u"", u""},
-       0,
+       {0, u"", u""},
+       1,
        true,
        u"Drv",
        u""},
+      {"spooler does not know it: no driver",
+       u"Laser",
+       u"",
+       u"LPT1:",
+       {0, u"", u""},
+       0,
+       true,
+       u"",
+       u"LPT1:"},
+      {"a name too long for the fields", u"Laser", u"", u"", {-1, u"", u""}, 0, true, u"", u""},
       {"no printer name", u"", u"Drv", u"", found, 0, false, u"Drv", u""},
   };
   for (const Case& c : cases) {

@@ -6,10 +6,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/log.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "driver/printer_presence.h"
 #include "setupdata/printer_handle_win.h"
 
 namespace {
@@ -52,15 +54,30 @@ int GetPrinterDriverAndPort(std::u16string_view printerName, tq::Text260& driver
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
   const bool hasDriver = info->pDriverName != nullptr;
-  const bool hasPort = info->pPortName != nullptr;
+  const std::vector<std::u16string_view> ports =
+      tq::PortsOf(info->pPortName != nullptr ? tq::AsU16View(info->pPortName) : u"");
+  const bool hasPort = !ports.empty();
   // A name dropped because it does not fit would be handed on as no name at all.
   if ((hasDriver && !CopyName(info->pDriverName, driverName)) ||
-      (hasPort && !CopyName(info->pPortName, portName))) {
+      (hasPort && !portName.Assign(ports.front()))) {
     driverName.Clear();
     portName.Clear();
     return kDriverOrPortTooLong;
   }
   return hasDriver || hasPort ? kDriverAndPortRead : kDriverAndPortNotRead;
+}
+
+bool GetPrinterPorts(std::u16string_view printerName, std::u16string& portField) {
+  portField.clear();
+  std::unique_ptr<std::uint8_t[]> data;
+  if (ReadPrinterInfo2(printerName, data) != PrinterInfoStatus::kRead) {
+    return false;
+  }
+  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
+  if (info->pPortName != nullptr) {
+    portField = tq::AsU16View(info->pPortName);
+  }
+  return true;
 }
 
 int GetPrinterDriverName(std::u16string_view printerName, tq::Text260& driverName) {

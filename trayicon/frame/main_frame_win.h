@@ -246,7 +246,8 @@ class CMainFrame {
   // Writes TEXT as a new command file and starts PROGRAM with it; the file is deleted again when
   // the program does not start. Nonzero when it started.
   int StartWithCmdFile(std::u16string_view program, std::u16string_view text);
-  // Takes the port the spooler reports for the printer; false when it does not fit.
+  // Takes the port the programs get from what the spooler reports for the printer
+  // (tq::PortForPrograms); false when it does not fit.
   bool RefreshPortName();
   void RunDriverUpdate(std::u16string_view param, const tq::Text260& folder);
   void StartProgramEntry(std::u16string_view param);
