@@ -2,6 +2,7 @@
 // driver's modules, the tray icon, the popup menu and the watch timers.
 #include "frame/main_frame_win.h"
 
+#include <iterator>
 #include <string>
 
 #include "base/log.h"
@@ -100,9 +101,8 @@ int CMainFrame::StartUp() {
   if (LoadResDll(m_szResDllPath.View(), modules) == 0) {
     return tq::kStartUpEndForGood;
   }
-  if (SetTrayIcon(m_nIconSel, &modules) == 0) {
-    return tq::kStartUpEndQuietly;
-  }
+  // A notification area that refuses the icon now gets it offered again: the instance runs.
+  SetTrayIcon(m_nIconSel, &modules);
   if (!BuildMenu(modules)) {
     return tq::kStartUpEndQuietly;
   }
@@ -258,19 +258,48 @@ bool CMainFrame::LoadDriverModules(std::u16string_view path, tq::DriverModules& 
 
 int CMainFrame::SetTrayIcon(int iconIndex, const tq::DriverModules* modules) {
   LogWrite(u"CMainFrame::SetTrayIcon");
-  if (!trayIcon_.SetTip(Key().name)) {
-    return 0;
-  }
+  // A name too long for the tooltip is cut, never a reason to show no icon.
+  trayIcon_.SetTip(Key().name);
   const int slot = tq::TrayIconSlot(iconIndex);
   if (modules == nullptr) {
     trayIcon_.ChangePicture(slot);
     return 1;
   }
   // The notification area shows small icons, at the system's DPI.
-  return trayIcon_.Add(m_hWnd.Get(), WM_TRAYNOTIFY, modules->Pictures(), slot,
-                       GetSystemMetrics(SM_CXSMICON))
-             ? 1
-             : 0;
+  if (trayIcon_.Add(m_hWnd.Get(), WM_TRAYNOTIFY, modules->Pictures(), slot,
+                    GetSystemMetrics(SM_CXSMICON))) {
+    return 1;
+  }
+  LogWrite(u"CMainFrame::SetTrayIcon : the notification area did not take the icon");
+  OfferIconAgain(0);
+  return 0;
+}
+
+void CMainFrame::OfferIconAgain(std::size_t attempt) {
+  StopTimer(iconAddTimer_);
+  if (attempt >= std::size(tq::kIconAddRetryWaitsMs)) {
+    LogWrite(u"CMainFrame::SetTrayIcon : waits for the notification area");
+    return;
+  }
+  iconAddAttempt_ = attempt;
+  iconAddTimer_ =
+      SetTimer(m_hWnd.Get(), TIMER_ICON_ADD, tq::kIconAddRetryWaitsMs[attempt], &OnIconAddTimer);
+}
+
+void CALLBACK CMainFrame::OnIconAddTimer(HWND window, UINT, UINT_PTR, DWORD) {
+  CMainFrame* frame = FromWindow(window);
+  if (frame == nullptr) {
+    return;
+  }
+  frame->StopTimer(frame->iconAddTimer_);
+  if (!frame->trayIcon_.Added()) {
+    return;
+  }
+  LogWriteInt(u"CMainFrame::SetTrayIcon : offered again, attempt",
+              static_cast<std::int64_t>(frame->iconAddAttempt_ + 1));
+  if (!frame->trayIcon_.AddAgain()) {
+    frame->OfferIconAgain(frame->iconAddAttempt_ + 1);
+  }
 }
 
 int CMainFrame::OnTrayRefresh(WPARAM, LPARAM) {

@@ -229,7 +229,8 @@ TEST_F(FrameStartUpTest, FailuresForGoodAndQuietEnds) {
       {"printer that does not open", u"TQ Frame No Such Printer", u"TOLVA KX Sample Driver", -1},
       {"no driver profile", kBarePrinter, u"TQ Frame Bare Driver", -1},
       {"the longest tooltip", kLongestName, u"TOLVA KX Sample Driver", 1},
-      {"a name too long for the tooltip", kTooLongName, u"TOLVA KX Sample Driver", 0},
+      // A name too long for the tooltip is cut, never a reason to show no icon.
+      {"a name too long for the tooltip", kTooLongName, u"TOLVA KX Sample Driver", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,7 +240,82 @@ TEST_F(FrameStartUpTest, FailuresForGoodAndQuietEnds) {
     EXPECT_EQ(log.Has("Kvx is invalid."),
               c.printer == kMaskedPrinter || c.printer == u"TQ Frame No Such Printer");
     EXPECT_EQ(frame->TrayIcon().Record().hWnd != nullptr, c.result == 1);
+    if (c.result == 1) {
+      const std::u16string tip =
+          c.printer.size() <= 127 ? c.printer : c.printer.substr(0, 124) + u"...";
+      EXPECT_EQ(std::wstring(frame->TrayIcon().Record().szTip), W(tip));
+    }
     frame->DestroyWindow();
+  }
+}
+
+// A notification area that answers for the shell's tray window but refuses every icon, as one busy
+// at logon does: the first window of its class in the order the shell's callers search.
+class RefusingTray {
+ public:
+  RefusingTray() {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+      return message == WM_COPYDATA ? LRESULT{FALSE}
+                                    : DefWindowProcW(window, message, wParam, lParam);
+    };
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"Shell_TrayWnd";
+    RegisterClassW(&windowClass);
+    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0,
+                              0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+  ~RefusingTray() { Go(); }
+  RefusingTray(const RefusingTray&) = delete;
+  RefusingTray& operator=(const RefusingTray&) = delete;
+  bool Found() const {
+    return FindWindowExW(nullptr, nullptr, L"Shell_TrayWnd", nullptr) == window_;
+  }
+  void Go() {
+    if (window_ != nullptr) {
+      DestroyWindow(window_);
+      window_ = nullptr;
+    }
+  }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+// The icon refused at the start-up: the instance runs all the same, and its icon comes when the
+// notification area is there, whether it says so ("TaskbarCreated") or the icon is offered again.
+TEST_F(FrameStartUpTest, IconRefusedAtTheStartComesLater) {
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "TaskbarCreated" : "offered again");
+    RefusingTray busy;
+    ASSERT_TRUE(busy.Found());
+    auto frame = MakeFrame(kPrinter, u"LPT1:");
+    ASSERT_EQ(frame->StartUp(), 1);
+    EXPECT_TRUE(frame->TrayIcon().Added());
+    EXPECT_FALSE(frame->TrayIcon().Shown());
+    EXPECT_EQ(frame->IconAddTimer(), TIMER_ICON_ADD);
+    NOTIFYICONDATAW record = frame->TrayIcon().Record();
+    busy.Go();
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the shell has no icon yet";
+    if (announced) {
+      SendMessageW(frame->Window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    } else {
+      // The first offer comes after a second.
+      const DWORD until = GetTickCount() + 10000;
+      MSG msg;
+      while (!frame->TrayIcon().Shown() && GetTickCount() < until) {
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          DispatchMessageW(&msg);
+        } else {
+          Sleep(20);
+        }
+      }
+    }
+    EXPECT_TRUE(frame->TrayIcon().Shown());
+    EXPECT_EQ(frame->IconAddTimer(), 0u);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the shell holds the icon";
+    frame->DestroyWindow();
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon went with the frame";
   }
 }
 

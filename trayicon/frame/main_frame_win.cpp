@@ -234,7 +234,14 @@ void CMainFrame::OnDestroy() {
 
 void CMainFrame::OnTaskbarCreated() {
   LogWrite(u"CMainFrame::OnTaskbarCreated");
-  trayIcon_.AddAgain();
+  if (!trayIcon_.Added()) {
+    return;
+  }
+  // The new notification area may be busy still: then the icon is offered again as at the start.
+  StopTimer(iconAddTimer_);
+  if (!trayIcon_.AddAgain()) {
+    OfferIconAgain(0);
+  }
 }
 
 void CMainFrame::StopTimer(UINT_PTR& timer) {
@@ -247,6 +254,7 @@ void CMainFrame::StopTimer(UINT_PTR& timer) {
 int CMainFrame::DestroyWindow() {
   LogWrite(u"CMainFrame::DestroyWindow");
   StopTimer(m_nMaskTimer);
+  StopTimer(iconAddTimer_);
   if (m_hMapFile) {
     ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View());
     m_hMapFile.Reset();

@@ -43,6 +43,8 @@ inline constexpr int EXMENU_COUNT = tq::kExMenuCount;  // slots for the driver's
 // Watch timers.
 inline constexpr UINT_PTR TIMER_PRINTER_CHECK = 2;
 inline constexpr UINT_PTR TIMER_MASK_CHECK = 4;
+// The icon offered again to a notification area that refused it.
+inline constexpr UINT_PTR TIMER_ICON_ADD = 6;
 
 // Resources of the driver's modules.
 inline constexpr UINT IDR_TRAYMENU = 801;
@@ -200,6 +202,7 @@ class CMainFrame {
   UINT_PTR PrnTimer() const { return m_nPrnTimer; }
   std::uint32_t PrnTimerElapse() const { return m_nPrnTimerElapse; }
   UINT_PTR MaskTimer() const { return m_nMaskTimer; }
+  UINT_PTR IconAddTimer() const { return iconAddTimer_; }
 
  private:
   friend LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -214,8 +217,13 @@ class CMainFrame {
   // Whether the printer may be watched, asked again while the spooler gives no answer.
   tq::PrinterStanding AskPrinterStanding() const;
   int LoadRegSet();
-  // Adds the icon with the pictures of MODULES, or, without them, changes its picture.
+  // Adds the icon with the pictures of MODULES, or, without them, changes its picture. 1 when the
+  // shell holds the icon; a refused one is offered again (OfferIconAgain).
   int SetTrayIcon(int iconIndex, const tq::DriverModules* modules);
+  // Offers the wanted icon to the shell again after the wait of ATTEMPT (tq::kIconAddRetryWaitsMs);
+  // none after the last.
+  void OfferIconAgain(std::size_t attempt);
+  static void CALLBACK OnIconAddTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
   // Loads the menu from MODULES and makes its first item the printer's; false when it has none.
   bool LoadPopupMenu(const tq::DriverModules& modules);
 
@@ -309,4 +317,8 @@ class CMainFrame {
   UINT_PTR m_nPrnTimer = 0;
   std::uint32_t m_nPrnTimerElapse = 0;
   UINT_PTR m_nMaskTimer = 0;
+  // While the notification area has not taken the icon: the timer that offers it again, and the
+  // attempt it makes.
+  UINT_PTR iconAddTimer_ = 0;
+  std::size_t iconAddAttempt_ = 0;
 };
