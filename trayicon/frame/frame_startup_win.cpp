@@ -162,18 +162,21 @@ int CMainFrame::DuplicationChk() {
   HWND found = nullptr;
   LogWrite(u"enter : MultiExecuteCheck");
   LogWrite(u"enter : MultiExecuteCheck");
+  // The table's name is asked before the lock: nothing under it asks the spooler.
+  tq::Text260 mapName;
+  GetMapFileName(profile_.setupData, Key().name, mapName);
   // Held from the check until this window is in the table, so that our own instances started
   // together for one printer take turns.
   tq::InstanceTableLock lock;
-  const int result = MultiExecuteCheck(profile_.setupData, m_szPrinterName.View(),
-                                       m_szPortName.View(), m_hMapFile, found, &lock);
+  const int result = MultiExecuteCheck(mapName.View(), m_szPrinterName.View(), m_szPortName.View(),
+                                       m_hMapFile, found, &lock);
   LogWrite(u"exit : MultiExecuteCheck");
   LogWriteInt(u"result", result);
 
   if (result == tq::kMapNotServed) {
     LogWrite(u"enter : SethWindow");
-    const int entered = SethWindow(profile_.setupData, m_szPrinterName.View(), m_szPortName.View(),
-                                   m_hWnd.Get(), tq::kTableAppSel);
+    const int entered = SethWindow(m_hMapFile.Get(), mapName.View(), m_szPrinterName.View(),
+                                   m_szPortName.View(), m_hWnd.Get(), tq::kTableAppSel);
     lock.Release();
     LogWriteInt(u"exit : SethWindow", entered);
     LogWrite(u"CMainFrame::DuplicationChk : end");
@@ -187,7 +190,9 @@ int CMainFrame::DuplicationChk() {
     } else {
       PostMessageW(found, WM_TRAYREFRESH, 0, m_nIconSel);
     }
-  } else {
+  } else if (result != tq::kMapBeingClaimed) {
+    // Another start of ours that is taking the printer shows the icon; a table that cannot be
+    // used is shown.
     MessageBoxW(nullptr, tq::AsWide(texts_.m_szMsgNoMemory.CStr()),
                 tq::AsWide(texts_.m_szCaption.CStr()), MB_OK);
   }

@@ -9,6 +9,8 @@
 
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "driver/monitoring_targets_win.h"
 #include "e2e_table_win.h"
@@ -317,6 +319,60 @@ TEST_F(FrameStartUpTest, IconRefusedAtTheStartComesLater) {
     frame->DestroyWindow();
     EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon went with the frame";
   }
+}
+
+// The setup-data question, noting every question asked while the table's lock of our instances
+// is held by the asking thread (seen from another thread, to which a mutex held elsewhere is not
+// free).
+class LockWatchingQuestion final : public tq::SetupDataQuestion {
+ public:
+  std::u16string GetValueByPrinter(std::u16string_view printerName, std::u16string_view keyPath,
+                                   std::u16string_view valueName) const override {
+    Note(valueName);
+    return inner_.GetValueByPrinter(printerName, keyPath, valueName);
+  }
+  std::u16string GetValueByDriver(std::u16string_view driverName, std::u16string_view keyPath,
+                                  std::u16string_view valueName) const override {
+    Note(valueName);
+    return inner_.GetValueByDriver(driverName, keyPath, valueName);
+  }
+  mutable std::vector<std::string> askedUnderLock;
+
+ private:
+  void Note(std::u16string_view valueName) const {
+    bool held = false;
+    std::thread probe([&] {
+      const tq::UniqueKernelHandle lock(
+          OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, L"TQTrayTableLock_KvxV5MapFile_Ink"));
+      if (lock) {
+        const DWORD wait = WaitForSingleObject(lock.Get(), 0);
+        held = wait == WAIT_TIMEOUT;
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
+          ReleaseMutex(lock.Get());
+        }
+      }
+    });
+    probe.join();
+    if (held) {
+      askedUnderLock.push_back(tqtest::U8(valueName));
+    }
+  }
+  const tq::SetupDataQuestion& inner_ = tqtest::RealProfileSources().setupData;
+};
+
+// Nothing under the table's lock asks the spooler or the setup data: a slow spooler would keep the
+// other starts of our instances waiting on it.
+TEST_F(FrameStartUpTest, NothingIsAskedUnderTheTablesLock) {
+  const LockWatchingQuestion question;
+  const tq::ProfileSources sources{question, tqtest::RealProfileSources().files};
+  CMainFrame frame(tq::FrameServices{sources, nullptr});
+  ASSERT_EQ(frame.Create(tq::kFrameClassName, tq::kFrameTitle, tq::kFrameStyle,
+                         GetModuleHandleW(nullptr)),
+            1);
+  ASSERT_EQ(frame.SetPrinter(kPrinter, u"LPT1:", u"KX-1000", u"TOLVA KX Sample Driver"), 1);
+  EXPECT_EQ(frame.StartUp(), 1);
+  EXPECT_TRUE(question.askedUnderLock.empty()) << testing::PrintToString(question.askedUnderLock);
+  frame.DestroyWindow();
 }
 
 TEST_F(FrameStartUpTest, WithoutWindowNothingStarts) {

@@ -121,22 +121,21 @@ bool MappedInstanceTable::NamesEqual(std::u16string_view a, std::u16string_view 
 
 }  // namespace tq
 
-int MultiExecuteCheck(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+int MultiExecuteCheck(std::u16string_view mapName, std::u16string_view printerName,
                       std::u16string_view portName, tq::UniqueKernelHandle& mapFile,
                       HWND& foundWindow, tq::InstanceTableLock* lock) {
   mapFile.Reset();
   foundWindow = nullptr;
   const std::u16string_view printerKey = tq::PrinterKeyOf(printerName, portName).name;
-  tq::Text260 mapName;
-  if (GetMapFileName(setupData, printerKey, mapName) == 0) {
+  tq::Text260 name;
+  if (mapName.empty() || !name.Assign(mapName)) {
     return tq::kMapUnusable;
   }
-  if (lock != nullptr) {
-    lock->Acquire(mapName.View());
-  }
+  // Without the lock a claim another start of ours holds is left to it.
+  const bool locked = lock != nullptr && lock->Acquire(mapName);
   HANDLE created =
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                         static_cast<DWORD>(tq::MAP_TABLE_SIZE), tq::AsWide(mapName.CStr()));
+                         static_cast<DWORD>(tq::MAP_TABLE_SIZE), tq::AsWide(name.CStr()));
   const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
   tq::UniqueKernelHandle mapping(created);
   if (!mapping) {
@@ -153,19 +152,21 @@ int MultiExecuteCheck(const tq::SetupDataQuestion& setupData, std::u16string_vie
     tq::WriteMapFirstUnit({static_cast<std::uint8_t*>(first.Get()), tq::MAP_RECORD_SIZE}, 0,
                           tq::MAP_END_MARK);
   }
-  const int result = CheckMapPrinter(mapping, printerKey, foundWindow);
+  const int result = CheckMapPrinter(
+      mapping, printerKey, foundWindow,
+      lock == nullptr || locked ? tq::ClaimTakeOver::kAllowed : tq::ClaimTakeOver::kRefused);
   mapFile = std::move(mapping);
   LogWrite(u"exit  : MultiExecuteCheck");
   return result;
 }
 
 int CheckMapPrinter(tq::UniqueKernelHandle& mapFile, std::u16string_view printerKey,
-                    HWND& foundWindow) {
+                    HWND& foundWindow, tq::ClaimTakeOver claims) {
   std::uint64_t window = 0;
   int result = 0;
   {
     tq::MappedInstanceTable table(mapFile.Get(), FILE_MAP_WRITE);
-    result = tq::CheckMapPrinter(table, printerKey, window);
+    result = tq::CheckMapPrinter(table, printerKey, window, claims);
   }
   if (result == tq::kMapUnusable) {
     mapFile.Reset();
@@ -174,29 +175,18 @@ int CheckMapPrinter(tq::UniqueKernelHandle& mapFile, std::u16string_view printer
   return result;
 }
 
-int SethWindow(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+int SethWindow(HANDLE mapFile, std::u16string_view mapName, std::u16string_view printerName,
                std::u16string_view portName, HWND window, int appSel) {
-  tq::Text260 mapName;
-  if (GetMapFileName(setupData, tq::PrinterKeyOf(printerName, portName).name, mapName) == 0) {
-    return tq::kWindowNoTable;
-  }
-  return SethWindowSub(printerName, portName, window, appSel, mapName.View());
-}
-
-int SethWindowSub(std::u16string_view printerName, std::u16string_view portName, HWND window,
-                  int appSel, std::u16string_view mapName) {
   LogWrite(u"enter : SethWindowSub");
   LogLabelText(u"MapName", mapName);
   LogLabelText(u"PrnName", printerName);
   LogLabelText(u"PortName", portName);
   LogWriteInt(u"hWnd", static_cast<std::int64_t>(tq::MapValueFromWindow(window)));
   LogWriteInt(u"AppSel", appSel);
-  const std::u16string name(mapName);
-  tq::UniqueKernelHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tq::AsWide(name)));
-  if (!mapping) {
+  if (mapFile == nullptr) {
     return tq::kWindowNoTable;
   }
-  tq::MappedInstanceTable table(mapping.Get(), FILE_MAP_WRITE);
+  tq::MappedInstanceTable table(mapFile, FILE_MAP_WRITE);
   return tq::SethWindowSub(table, tq::PrinterKeyOf(printerName, portName).name,
                            tq::MapValueFromWindow(window));
 }
