@@ -113,6 +113,9 @@ class CCmdInfo : public CCmdLine, public CCmdFields {
   int ResolveDriverAndPort();
   // 1 when the model identifier is known afterwards.
   int ResolveModelID();
+  // Both, for the names still missing; kNoAnswer when the spooler failed to answer a lookup that
+  // one of them needed, so that the start-up asks again.
+  tq::Answer CompleteIdentity();
   // Non-zero when the file, at its own path or under the temporary directory, was deleted.
   int DeleteCmdFile(std::u16string_view path);
 
@@ -128,4 +131,6 @@ class CCmdInfo : public CCmdLine, public CCmdFields {
   void EnsureTempPath();
 
   tq::CmdEnvironment& environment_;
+  // Whether the spooler answered the lookups since CompleteIdentity began.
+  tq::Answer lookupAnswer_ = tq::Answer::kAnswered;
 };

@@ -245,10 +245,26 @@ int AddTarget(const tq::ProfileSources& sources, std::u16string_view printerName
   if (CreateTargetKey(network ? portName : printerName, network, keyPath) != kTargetCreated) {
     return kAddTargetNotCreated;
   }
+  return SetTargetDefaults(sources, printerName, portName, modelId);
+}
+
+int SetTargetDefaults(const tq::ProfileSources& sources, std::u16string_view printerName,
+                      std::u16string_view portName, std::u16string_view modelId,
+                      tq::Answer* answer) {
+  tq::Answer driverAnswer = tq::Answer::kAnswered;
   tq::Text260 driverName;
-  GetPrinterDriverName(printerName, driverName);  // empty without printer name or printer
+  // Empty without printer name or printer.
+  GetPrinterDriverName(printerName, driverName, printerName.empty() ? nullptr : &driverAnswer);
+  const tq::AnswerWatch watch(sources.answers);
   tq::Text260 modulePath;
-  if (!GetPrnDllPath(sources, driverName.View(), modelId, printerName, modulePath)) {
+  const bool located =
+      GetPrnDllPath(sources, driverName.View(), modelId, printerName, modulePath) != 0;
+  if (answer != nullptr) {
+    *answer = driverAnswer == tq::Answer::kAnswered && (located || watch.AllAnswered())
+                  ? tq::Answer::kAnswered
+                  : tq::Answer::kNoAnswer;
+  }
+  if (!located) {
     return kAddTargetNoModule;
   }
   tq::UniqueModule module(tq::LoadDriverModule(modulePath.View()));

@@ -12,6 +12,7 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "driver/printer_presence.h"
+#include "driver/printer_presence_win.h"
 #include "setupdata/printer_handle_win.h"
 
 namespace {
@@ -43,14 +44,33 @@ PrinterInfoStatus ReadPrinterInfo2(std::u16string_view printerName,
   return PrinterInfoStatus::kRead;
 }
 
+tq::Answer AnswerOfPrinterInfo(PrinterInfoStatus status, std::u16string_view printerName) {
+  switch (status) {
+    case PrinterInfoStatus::kRead:
+      return tq::Answer::kAnswered;
+    case PrinterInfoStatus::kNoInformation:
+      return tq::Answer::kNoAnswer;
+    case PrinterInfoStatus::kNotOpened:
+      break;
+  }
+  if (printerName.empty() || printerName.find(u'\0') != std::u16string_view::npos) {
+    return tq::Answer::kAnswered;
+  }
+  return AskPrinterPresence(printerName, u"") == tq::PrinterPresence::kGone ? tq::Answer::kAnswered
+                                                                            : tq::Answer::kNoAnswer;
+}
+
 int GetPrinterDriverAndPort(std::u16string_view printerName, tq::Text260& driverName,
                             tq::Text260& portName) {
   LogWrite(u"GetPrinterDriverAndPort");
   driverName.Clear();
   portName.Clear();
   std::unique_ptr<std::uint8_t[]> data;
-  if (ReadPrinterInfo2(printerName, data) != PrinterInfoStatus::kRead) {
-    return kDriverAndPortNotRead;
+  const PrinterInfoStatus status = ReadPrinterInfo2(printerName, data);
+  if (status != PrinterInfoStatus::kRead) {
+    return AnswerOfPrinterInfo(status, printerName) == tq::Answer::kAnswered
+               ? kDriverAndPortNotRead
+               : kDriverAndPortNoAnswer;
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
   const bool hasDriver = info->pDriverName != nullptr;
@@ -80,11 +100,16 @@ bool GetPrinterPorts(std::u16string_view printerName, std::u16string& portField)
   return true;
 }
 
-int GetPrinterDriverName(std::u16string_view printerName, tq::Text260& driverName) {
+int GetPrinterDriverName(std::u16string_view printerName, tq::Text260& driverName,
+                         tq::Answer* answer) {
   LogWrite(u"GetPrinterDriverName");
   driverName.Clear();
   std::unique_ptr<std::uint8_t[]> data;
-  if (ReadPrinterInfo2(printerName, data) != PrinterInfoStatus::kRead) {
+  const PrinterInfoStatus status = ReadPrinterInfo2(printerName, data);
+  if (answer != nullptr) {
+    *answer = AnswerOfPrinterInfo(status, printerName);
+  }
+  if (status != PrinterInfoStatus::kRead) {
     return 0;
   }
   const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());

@@ -229,7 +229,8 @@ TEST_F(FrameStartUpTest, FailuresForGoodAndQuietEnds) {
   const Case cases[] = {
       {"masked printer", kMaskedPrinter, u"TOLVA KX Sample Driver", -1},
       {"printer that does not open", u"TQ Frame No Such Printer", u"TOLVA KX Sample Driver", -1},
-      {"no driver profile", kBarePrinter, u"TQ Frame Bare Driver", -1},
+      // A driver profile not found may be a driver being upgraded: the next start tries again.
+      {"no driver profile", kBarePrinter, u"TQ Frame Bare Driver", 0},
       {"the longest tooltip", kLongestName, u"TOLVA KX Sample Driver", 1},
       // A name too long for the tooltip is cut, never a reason to show no icon.
       {"a name too long for the tooltip", kTooLongName, u"TOLVA KX Sample Driver", 1},
@@ -249,6 +250,29 @@ TEST_F(FrameStartUpTest, FailuresForGoodAndQuietEnds) {
     }
     frame->DestroyWindow();
   }
+}
+
+// A target made while the printer module was away has no "TrayIconEnable": the start-up has the
+// module fill in its defaults, and runs.
+TEST_F(FrameStartUpTest, TargetWithoutItsDefaultsGetsThem) {
+  auto first = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(first->StartUp(), 1);
+  const std::u16string target(first->TargetKey());
+  first->DestroyWindow();
+  ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, W(target).c_str(), L"TrayIconEnable"),
+            ERROR_SUCCESS);
+  tqtest::ClearRecords();
+
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  EXPECT_EQ(frame->StartUp(), 1);
+  EXPECT_EQ(tqtest::RecordsOf(L"PrSetRegDefaultValue").size(), 1u);
+  DWORD enable = 0;
+  DWORD size = sizeof enable;
+  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, W(target).c_str(), L"TrayIconEnable", RRF_RT_REG_DWORD,
+                         nullptr, &enable, &size),
+            ERROR_SUCCESS);
+  EXPECT_EQ(enable, 1u);
+  frame->DestroyWindow();
 }
 
 // A notification area that answers for the shell's tray window but refuses every icon, as one busy

@@ -13,6 +13,7 @@
 #include "base/same_name_win.h"
 #include "base/wide_text_win.h"
 #include "driver/profile_locations.h"
+#include "setupdata/driver_info_answers.h"
 #include "driver/spooler_printer_info_win.h"
 #include "frame/main_frame_win.h"
 
@@ -23,17 +24,19 @@ void LogLabelText(const char16_t* label, std::u16string_view text) {
   LogWriteStr(label, std::u16string(text).c_str());
 }
 
-}  // namespace
-
-int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
-                    tq::Text260& name) {
-  LogWrite(u"ReadMapFileName");
+// The driver's table name for PRINTER_KEY; ANSWER says whether the spooler answered the requests
+// behind it (through ANSWERS for the setup data, when given).
+int DriverMapFileName(const tq::SetupDataQuestion& setupData, const tq::DriverInfoAnswers* answers,
+                      std::u16string_view printerKey, tq::Text260& name, tq::Answer& answer) {
   name.Clear();
+  answer = tq::Answer::kAnswered;
   if (printerKey.empty()) {
     return 0;
   }
   std::unique_ptr<std::uint8_t[]> data;
   const PrinterInfoStatus status = ReadPrinterInfo2(printerKey, data);
+  // A port name never opens as a printer: that is an answer.
+  answer = AnswerOfPrinterInfo(status, printerKey);
   if (status == PrinterInfoStatus::kNotOpened) {
     return 0;
   }
@@ -49,12 +52,25 @@ int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view 
   if (driverKey.Empty()) {
     return 0;
   }
-  const std::u16string answer =
+  const tq::AnswerWatch watch(answers);
+  const std::u16string value =
       setupData.GetValueByPrinter(printerKey, driverKey.View(), u"MapFileName");
-  if (answer.empty() || !name.Assign(answer)) {
+  if (value.empty() && !watch.AllAnswered()) {
+    answer = tq::Answer::kNoAnswer;
+  }
+  if (value.empty() || !name.Assign(value)) {
     return 0;
   }
   return 1;
+}
+
+}  // namespace
+
+int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
+                    tq::Text260& name) {
+  LogWrite(u"ReadMapFileName");
+  tq::Answer answer = tq::Answer::kAnswered;
+  return DriverMapFileName(setupData, nullptr, printerKey, name, answer);
 }
 
 int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
@@ -64,6 +80,16 @@ int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view p
     name.Assign(tq::kDefaultMapFileName);
   }
   return static_cast<int>(name.Length());
+}
+
+tq::Answer AskMapFileName(const tq::ProfileSources& profile, std::u16string_view printerKey,
+                          tq::Text260& name) {
+  LogWrite(u"GetMapFileName");
+  tq::Answer answer = tq::Answer::kAnswered;
+  if (DriverMapFileName(profile.setupData, profile.answers, printerKey, name, answer) == 0) {
+    name.Assign(tq::kDefaultMapFileName);
+  }
+  return answer;
 }
 
 namespace tq {

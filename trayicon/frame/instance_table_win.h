@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
+#include "base/start_retry.h"
 #include "base/unique_handle_win.h"
+#include "driver/profile_sources.h"
 #include "frame/instance_table.h"
 #include "setupdata/setup_data_question.h"
 
@@ -22,6 +24,12 @@ int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view 
 // The table's name, "KvxV5MapFile_Ink" when the driver names none; returns its length.
 int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
                    tq::Text260& name);
+
+// The same, with whether the spooler answered the requests behind it (counted through PROFILE's
+// answers): the start-up asks again while it did not, rather than take the default name for a
+// driver that names another table.
+tq::Answer AskMapFileName(const tq::ProfileSources& profile, std::u16string_view printerKey,
+                          tq::Text260& name);
 
 namespace tq {
 

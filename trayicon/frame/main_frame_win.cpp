@@ -80,7 +80,8 @@ CMainFrame::CMainFrame(const tq::FrameServices& services)
     : profile_(services.profile),
       addOn_(services.addOn),
       system_(services.system),
-      spooler_(services.spooler) {}
+      spooler_(services.spooler),
+      pause_(services.pause != nullptr ? *services.pause : sleepingPause_) {}
 
 CMainFrame::~CMainFrame() {
   // The message loop may have ended without WM_DESTROY (a failed get, a stray quit message): a

@@ -15,11 +15,13 @@
 #include "base/fixed_text.h"
 #include "base/menu_ids.h"
 #include "base/printer_key.h"
+#include "base/start_retry_win.h"
 #include "base/system_info.h"
 #include "base/unique_handle_win.h"
 #include "driver/profile_sources.h"
 #include "frame/driver_modules_win.h"
 #include "frame/message_texts.h"
+#include "frame/start_up_end.h"
 #include "frame/tray_icon_win.h"
 #include "frame/tray_rules.h"
 #include "menu/presence_rules.h"
@@ -75,11 +77,6 @@ inline constexpr DWORD kFrameStyle = WS_MINIMIZE | WS_OVERLAPPEDWINDOW;
 // This program's slot in the single-instance table.
 inline constexpr int kTableAppSel = 3;
 
-// What the frame start-up answers.
-inline constexpr int kStartUpRunning = 1;
-inline constexpr int kStartUpEndQuietly = 0;
-inline constexpr int kStartUpEndForGood = -1;  // the instance also removes its autostart
-
 // The driver's entries 920 to 998, slot i for identifier 920 + i (ExMenuSlotOf).
 using ExMenuSlots = std::array<ExMenuItem, EXMENU_COUNT>;
 
@@ -100,6 +97,9 @@ struct FrameServices {
   // setup data once for all its questions; without them it asks each question afresh.
   const SystemInfo* system = nullptr;
   const DriverInfoSource* spooler = nullptr;
+  // The pause between two questions to a spooler that gave no answer at the start-up; null: the
+  // thread sleeps.
+  RetryPause* pause = nullptr;
 };
 
 // The frame's window, destroyed with the frame unless the window is gone already.
@@ -212,11 +212,18 @@ class CMainFrame {
     return tq::PrinterKeyOf(m_szPrinterName.View(), m_szPortName.View());
   }
 
-  // Start-up steps.
-  int DuplicationChk();
+  // Start-up steps, each kRunning when the start-up goes on, else why it ends
+  // (frame/start_up_end.h).
+  tq::StartEnd StartUpSteps();
+  tq::StartEnd DuplicationChk();
   // Whether the printer may be watched, asked again while the spooler gives no answer.
-  tq::PrinterStanding AskPrinterStanding() const;
-  int LoadRegSet();
+  tq::PrinterStanding AskPrinterStanding();
+  // The driver profile into m_szDatPath, looked for again while the spooler gives no answer.
+  tq::StartEnd FindDriverProfile();
+  tq::StartEnd LoadRegSet();
+  // The icon settings of the open target key KEY; a target that lacks "TrayIconEnable" has the
+  // printer module fill in its defaults first.
+  tq::StartEnd ReadTargetSettings(HKEY key);
   // Adds the icon with the pictures of MODULES, or, without them, changes its picture. 1 when the
   // shell holds the icon; a refused one is offered again (OfferIconAgain).
   int SetTrayIcon(int iconIndex, const tq::DriverModules* modules);
@@ -286,6 +293,8 @@ class CMainFrame {
   const CAddOn* addOn_;
   const tq::SystemInfo* system_;
   const tq::DriverInfoSource* spooler_;
+  tq::SleepingPause sleepingPause_;
+  tq::RetryPause& pause_;
   UINT taskbarCreated_ = 0;
 
   // The printer and how the instance was started.
