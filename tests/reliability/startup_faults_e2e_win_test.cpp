@@ -10,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "e2e_spooler_fault_win.h"
@@ -208,62 +207,13 @@ TEST_F(StartupFaultsE2E, ALockNotHadTakesOverNoClaimedRecord) {
   EXPECT_TRUE(EndInstance(next));
 }
 
-// A notification area of the shell's class that answers and refuses every icon, as one busy at
-// logon does; its window on a thread of its own, since the shell's callers send to it.
-class BusyNotificationArea {
- public:
-  BusyNotificationArea() {
-    thread_ = std::thread([this] {
-      WNDCLASSW windowClass = {};
-      windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        return message == WM_COPYDATA ? LRESULT{FALSE}
-                                      : DefWindowProcW(window, message, wParam, lParam);
-      };
-      windowClass.hInstance = GetModuleHandleW(nullptr);
-      windowClass.lpszClassName = L"Shell_TrayWnd";
-      RegisterClassW(&windowClass);
-      window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP,
-                                0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-      threadId_ = GetCurrentThreadId();
-      SetEvent(ready_.Get());
-      MSG msg;
-      while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        DispatchMessageW(&msg);
-      }
-      DestroyWindow(window_);
-    });
-    WaitForSingleObject(ready_.Get(), 10000);
-  }
-  ~BusyNotificationArea() { Go(); }
-  BusyNotificationArea(const BusyNotificationArea&) = delete;
-  BusyNotificationArea& operator=(const BusyNotificationArea&) = delete;
-
-  // The first window of the class in the order the shell's callers look for it.
-  bool InFront() const {
-    return window_ != nullptr &&
-           FindWindowExW(nullptr, nullptr, L"Shell_TrayWnd", nullptr) == window_;
-  }
-  void Go() {
-    if (thread_.joinable()) {
-      PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-      thread_.join();
-    }
-  }
-
- private:
-  tq::UniqueKernelHandle ready_{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-  std::thread thread_;
-  DWORD threadId_ = 0;
-  HWND window_ = nullptr;
-};
-
 // The notification area busy at logon: the instance runs without its icon and adds it once the
 // area is there, when it says so ("TaskbarCreated") or at the next offer.
 TEST_F(StartupFaultsE2E, NotificationAreaBusyAtLogonStillGetsTheIcon) {
   KitPrinter printer(L"TQ Rel Busy Tray");
   for (const bool announced : {true, false}) {
     SCOPED_TRACE(announced ? "the area says it is there" : "the icon offered again");
-    BusyNotificationArea busy;
+    tqe2e::BusyNotificationArea busy;
     ASSERT_TRUE(busy.InFront());
     tqe2e::Process instance = traye2e::StartTray(InstanceArguments(printer.Name()));
     ASSERT_TRUE(instance);

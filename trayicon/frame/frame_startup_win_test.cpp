@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 
 #include "driver/monitoring_targets_win.h"
 #include "e2e_table_win.h"
+#include "e2e_tray_win.h"
 #include "frame/instance_table.h"
 #include "frame/instance_table_win.h"
 #include "frame_fixture_win.h"
@@ -63,6 +65,17 @@ bool KitModuleLoaded() {
     }
   }
   return false;
+}
+
+// A number of the target key; none when it cannot be read.
+std::optional<DWORD> TargetNumber(std::u16string_view target, const wchar_t* name) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, W(target).c_str(), name, RRF_RT_REG_DWORD, nullptr, &value,
+                   &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 tqe2e::InstanceTable ReadTable() {
@@ -266,55 +279,17 @@ TEST_F(FrameStartUpTest, TargetWithoutItsDefaultsGetsThem) {
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   EXPECT_EQ(frame->StartUp(), 1);
   EXPECT_EQ(tqtest::RecordsOf(L"PrSetRegDefaultValue").size(), 1u);
-  DWORD enable = 0;
-  DWORD size = sizeof enable;
-  EXPECT_EQ(RegGetValueW(HKEY_CURRENT_USER, W(target).c_str(), L"TrayIconEnable", RRF_RT_REG_DWORD,
-                         nullptr, &enable, &size),
-            ERROR_SUCCESS);
-  EXPECT_EQ(enable, 1u);
+  EXPECT_EQ(TargetNumber(target, L"TrayIconEnable"), 1u);
   frame->DestroyWindow();
 }
-
-// A notification area that answers for the shell's tray window but refuses every icon, as one busy
-// at logon does: the first window of its class in the order the shell's callers search.
-class RefusingTray {
- public:
-  RefusingTray() {
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-      return message == WM_COPYDATA ? LRESULT{FALSE}
-                                    : DefWindowProcW(window, message, wParam, lParam);
-    };
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"Shell_TrayWnd";
-    RegisterClassW(&windowClass);
-    window_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"Shell_TrayWnd", L"", WS_POPUP, 0,
-                              0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-  }
-  ~RefusingTray() { Go(); }
-  RefusingTray(const RefusingTray&) = delete;
-  RefusingTray& operator=(const RefusingTray&) = delete;
-  bool Found() const {
-    return FindWindowExW(nullptr, nullptr, L"Shell_TrayWnd", nullptr) == window_;
-  }
-  void Go() {
-    if (window_ != nullptr) {
-      DestroyWindow(window_);
-      window_ = nullptr;
-    }
-  }
-
- private:
-  HWND window_ = nullptr;
-};
 
 // The icon refused at the start-up: the instance runs all the same, and its icon comes when the
 // notification area is there, whether it says so ("TaskbarCreated") or the icon is offered again.
 TEST_F(FrameStartUpTest, IconRefusedAtTheStartComesLater) {
   for (const bool announced : {true, false}) {
     SCOPED_TRACE(announced ? "TaskbarCreated" : "offered again");
-    RefusingTray busy;
-    ASSERT_TRUE(busy.Found());
+    tqe2e::BusyNotificationArea busy;
+    ASSERT_TRUE(busy.InFront());
     auto frame = MakeFrame(kPrinter, u"LPT1:");
     ASSERT_EQ(frame->StartUp(), 1);
     EXPECT_TRUE(frame->TrayIcon().Added());
@@ -452,12 +427,7 @@ TEST_F(FrameStartUpTest, IconSwitchedOffEndsForGoodAndDisableIconRegSwitchesItOf
   first->DestroyWindow();
   const tqtest::TargetNumberReset reset(target, L"TrayIconEnable", 1);
   EXPECT_EQ(first->DisableIconReg(), 1);
-  DWORD enable = 1;
-  DWORD size = sizeof enable;
-  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, W(target).c_str(), L"TrayIconEnable", RRF_RT_REG_DWORD,
-                         nullptr, &enable, &size),
-            ERROR_SUCCESS);
-  EXPECT_EQ(enable, 0u);
+  EXPECT_EQ(TargetNumber(target, L"TrayIconEnable"), 0u);
 
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   EXPECT_EQ(frame->StartUp(), -1);
