@@ -14,6 +14,7 @@
 
 #include "e2e_spooler_fault_win.h"
 #include "reliability_e2e_win.h"
+#include "targets_locked_win.h"
 
 namespace reliability {
 namespace {
@@ -80,6 +81,34 @@ TEST_F(StartupFaultsE2E, PrinterModuleAwayAtTheFirstLogonCostsNothing) {
   EXPECT_TRUE(afterNext.AllKept()) << afterNext.Text();
   EXPECT_EQ(tqtest::RecordsOf(L"PrSetRegDefaultValue").size(), 1u)
       << "the module fills in the target at the next start";
+  EXPECT_TRUE(EndInstance(next));
+}
+
+// A first logon at which the printer's target can be neither found nor made (the targets' key may
+// be read but not written): there are no settings to read, so the start-up ends quietly and keeps
+// the autostart; once the key can be written again, the next logon makes the target and runs.
+TEST_F(StartupFaultsE2E, NoTargetAtTheFirstLogonCostsNothing) {
+  KitPrinter printer(L"TQ Rel No Target");
+  ASSERT_TRUE(printer.WriteAutostart());
+  const std::wstring file = printer.RunValueFile();
+  Observed first;
+  {
+    const tqtest::TargetsLocked locked;
+    ASSERT_TRUE(locked.Locked());
+    tqe2e::Process logon = printer.StartFromRunValue();
+    first = Observe(logon);
+  }
+  const Registrations afterFirst = RegistrationsOf(printer, file);
+  std::printf("[figure] first logon with no target to be made: %s, start-up result %d; %s\n",
+              NameOf(first.outcome), first.startUpResult, afterFirst.Text().c_str());
+  EXPECT_EQ(first.outcome, Outcome::kEndedQuietly) << first.detail;
+  EXPECT_EQ(first.startUpResult, 0);
+  EXPECT_TRUE(afterFirst.runValue);
+  EXPECT_TRUE(afterFirst.commandFile);
+
+  tqe2e::Process next = printer.StartFromRunValue();
+  EXPECT_NE(WaitForRunning(next), nullptr);
+  EXPECT_TRUE(RegistrationsOf(printer, file).AllKept());
   EXPECT_TRUE(EndInstance(next));
 }
 

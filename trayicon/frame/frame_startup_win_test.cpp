@@ -20,6 +20,7 @@
 #include "frame/instance_table_win.h"
 #include "frame_fixture_win.h"
 #include "kit_records_win.h"
+#include "targets_locked_win.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ using tqtest::W;
 
 constexpr char16_t kPrinter[] = u"TQ Frame Start Printer";
 constexpr char16_t kMaskedPrinter[] = u"TQ Frame Masked Printer";
+// A printer that no test gives a target.
+constexpr char16_t kUntargetedPrinter[] = u"TQ Frame Untargeted Printer";
 // A printer of a driver whose files name no setup data, and so no profile.
 constexpr wchar_t kBareDriver[] = L"TQ Frame Bare Driver";
 constexpr char16_t kBarePrinter[] = u"TQ Frame Bare Printer";
@@ -37,7 +40,7 @@ const std::u16string kLongestName = u"TQ Frame " + std::u16string(118, u'L');
 const std::u16string kTooLongName = u"TQ Frame " + std::u16string(119, u'X');
 
 std::vector<std::wstring> Printers() {
-  return {W(kPrinter), W(kMaskedPrinter), W(kLongestName), W(kTooLongName)};
+  return {W(kPrinter), W(kMaskedPrinter), W(kUntargetedPrinter), W(kLongestName), W(kTooLongName)};
 }
 
 const wchar_t* const kTableName = tq::AsWide(tq::kDefaultMapFileName);
@@ -280,6 +283,21 @@ TEST_F(FrameStartUpTest, TargetWithoutItsDefaultsGetsThem) {
   EXPECT_EQ(frame->StartUp(), 1);
   EXPECT_EQ(tqtest::RecordsOf(L"PrSetRegDefaultValue").size(), 1u);
   EXPECT_EQ(TargetNumber(target, L"TrayIconEnable"), 1u);
+  frame->DestroyWindow();
+}
+
+// A printer whose target can be neither found nor made has no settings to read (the user's root
+// key is not its target): the start-up ends quietly, and the next start tries again.
+TEST_F(FrameStartUpTest, NoTargetEndsQuietly) {
+  const tqtest::TargetsLocked locked;
+  ASSERT_TRUE(locked.Locked());
+  tq::Text260 made;
+  ASSERT_NE(CreateTargetKey(u"TQ Frame Locked Out", false, made), 0)
+      << "the system lets the target be made after all";
+  LogCapture log;
+  auto frame = MakeFrame(kUntargetedPrinter, u"LPT1:");
+  EXPECT_EQ(frame->StartUp(), 0);
+  EXPECT_TRUE(log.Has("CMainFrame::StartUp : ends : no monitoring target"));
   frame->DestroyWindow();
 }
 
