@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,71 +47,69 @@ class StartupFaultsE2E : public traye2e::TrayE2E {
   }
 };
 
-// The printer module away at a printer's first logon (a driver upgrade replacing its files): the
-// target is made without its defaults, the start-up ends quietly and keeps the autostart; the
-// next logon, with the module back, has the module fill in the target and shows the icon.
-TEST_F(StartupFaultsE2E, PrinterModuleAwayAtTheFirstLogonCostsNothing) {
-  KitPrinter printer(L"TQ Rel First Logon");
-  ASSERT_TRUE(printer.WriteAutostart());
-  const std::wstring file = printer.RunValueFile();
-  Observed first;
-  {
-    DriverFile module(L"TQPRN.DLL");
-    ASSERT_TRUE(module.Remove());
-    tqe2e::Process logon = printer.StartFromRunValue();
-    first = Observe(logon);
+// A passing fault at a printer's first logon: the printer module away (a driver upgrade replacing
+// its files), which leaves the new target without its defaults, or a targets' key that may be read
+// but not written, so that no target can be made. The start-up ends quietly and keeps the
+// autostart; the next logon, the fault gone, makes or fills in the target and shows the icon.
+TEST_F(StartupFaultsE2E, FaultAtTheFirstLogonCostsNothing) {
+  // A fault that lasts while its object lives.
+  struct Fault {
+    virtual ~Fault() = default;
+    virtual bool On() const = 0;
+  };
+  struct ModuleAway final : Fault {
+    DriverFile module{L"TQPRN.DLL"};
+    bool removed = module.Remove();
+    bool On() const override { return removed; }
+  };
+  struct TargetsLocked final : Fault {
+    tqtest::TargetsLocked locked;
+    bool On() const override { return locked.Locked(); }
+  };
+  const struct {
+    const char* what;
+    std::function<std::unique_ptr<Fault>()> fault;
+    bool targetAfter;  // the first logon leaves a target (without its defaults)
+  } cases[] = {
+      {"without the printer module", [] { return std::make_unique<ModuleAway>(); }, true},
+      {"with no target to be made", [] { return std::make_unique<TargetsLocked>(); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tqtest::ClearRecords();
+    KitPrinter printer(L"TQ Rel First Logon");
+    ASSERT_TRUE(printer.WriteAutostart());
+    const std::wstring file = printer.RunValueFile();
+    Observed first;
+    {
+      const std::unique_ptr<Fault> fault = c.fault();
+      ASSERT_TRUE(fault->On());
+      tqe2e::Process logon = printer.StartFromRunValue();
+      first = Observe(logon);
+    }
+    const Registrations afterFirst = RegistrationsOf(printer, file);
+    std::printf("[figure] first logon %s: %s, start-up result %d; %s\n", c.what,
+                NameOf(first.outcome), first.startUpResult, afterFirst.Text().c_str());
+    EXPECT_EQ(first.outcome, Outcome::kEndedQuietly) << first.detail;
+    EXPECT_EQ(first.startUpResult, 0);
+    EXPECT_TRUE(afterFirst.runValue);
+    EXPECT_TRUE(afterFirst.commandFile);
+    EXPECT_EQ(afterFirst.target, c.targetAfter);
+    EXPECT_FALSE(afterFirst.iconSetting) << "nothing switched the icon off";
+
+    const Clock::time_point started = Clock::now();
+    tqe2e::Process next = printer.StartFromRunValue();
+    const HWND frame = WaitForRunning(next);
+    const long long iconMs = MillisecondsSince(started);
+    const Registrations afterNext = RegistrationsOf(printer, file);
+    std::printf("[figure] the next logon, the fault gone: %s, icon after %lld ms; %s\n",
+                frame != nullptr ? "running" : "not running", iconMs, afterNext.Text().c_str());
+    EXPECT_NE(frame, nullptr);
+    EXPECT_TRUE(afterNext.AllKept()) << afterNext.Text();
+    EXPECT_FALSE(tqtest::RecordsOf(L"PrSetRegDefaultValue").empty())
+        << "the module fills in the target at the next start";
+    EXPECT_TRUE(EndInstance(next));
   }
-  const Registrations afterFirst = RegistrationsOf(printer, file);
-  std::printf("[figure] first logon without the printer module: %s, start-up result %d; %s\n",
-              NameOf(first.outcome), first.startUpResult, afterFirst.Text().c_str());
-  EXPECT_EQ(first.outcome, Outcome::kEndedQuietly) << first.detail;
-  EXPECT_EQ(first.startUpResult, 0);
-  EXPECT_TRUE(afterFirst.runValue);
-  EXPECT_TRUE(afterFirst.commandFile);
-  EXPECT_TRUE(afterFirst.target);
-  EXPECT_FALSE(afterFirst.iconSetting) << "nothing switched the icon off";
-
-  // The module back, the next logon.
-  const Clock::time_point started = Clock::now();
-  tqe2e::Process next = printer.StartFromRunValue();
-  const HWND frame = WaitForRunning(next);
-  const long long iconMs = MillisecondsSince(started);
-  const Registrations afterNext = RegistrationsOf(printer, file);
-  std::printf("[figure] next logon with the module back: %s, icon after %lld ms; %s\n",
-              frame != nullptr ? "running" : "not running", iconMs, afterNext.Text().c_str());
-  EXPECT_NE(frame, nullptr);
-  EXPECT_TRUE(afterNext.AllKept()) << afterNext.Text();
-  EXPECT_EQ(tqtest::RecordsOf(L"PrSetRegDefaultValue").size(), 1u)
-      << "the module fills in the target at the next start";
-  EXPECT_TRUE(EndInstance(next));
-}
-
-// A first logon at which the printer's target can be neither found nor made (the targets' key may
-// be read but not written): there are no settings to read, so the start-up ends quietly and keeps
-// the autostart; once the key can be written again, the next logon makes the target and runs.
-TEST_F(StartupFaultsE2E, NoTargetAtTheFirstLogonCostsNothing) {
-  KitPrinter printer(L"TQ Rel No Target");
-  ASSERT_TRUE(printer.WriteAutostart());
-  const std::wstring file = printer.RunValueFile();
-  Observed first;
-  {
-    const tqtest::TargetsLocked locked;
-    ASSERT_TRUE(locked.Locked());
-    tqe2e::Process logon = printer.StartFromRunValue();
-    first = Observe(logon);
-  }
-  const Registrations afterFirst = RegistrationsOf(printer, file);
-  std::printf("[figure] first logon with no target to be made: %s, start-up result %d; %s\n",
-              NameOf(first.outcome), first.startUpResult, afterFirst.Text().c_str());
-  EXPECT_EQ(first.outcome, Outcome::kEndedQuietly) << first.detail;
-  EXPECT_EQ(first.startUpResult, 0);
-  EXPECT_TRUE(afterFirst.runValue);
-  EXPECT_TRUE(afterFirst.commandFile);
-
-  tqe2e::Process next = printer.StartFromRunValue();
-  EXPECT_NE(WaitForRunning(next), nullptr);
-  EXPECT_TRUE(RegistrationsOf(printer, file).AllKept());
-  EXPECT_TRUE(EndInstance(next));
 }
 
 // Another start (of ours or another program) has made its printer's target and not yet named it

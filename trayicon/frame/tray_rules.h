@@ -66,7 +66,7 @@ std::u16string TrayTipOf(std::u16string_view name, std::size_t capacity);
 // The waits before the icon is offered again to a notification area that refused it (busy at
 // logon, or not there yet): growing, about two minutes in all. After them the icon comes back when
 // the notification area says it is there ("TaskbarCreated").
-inline constexpr std::uint32_t kIconAddRetryWaitsMs[] = {1000, 2000,  4000, 8000,
+inline constexpr std::uint32_t kIconAddRetryWaitsMs[] = {1000,  2000,  4000, 8000,
                                                          15000, 30000, 60000};
 
 }  // namespace tq
