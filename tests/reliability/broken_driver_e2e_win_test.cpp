@@ -141,7 +141,11 @@ class BrokenDriverE2E : public traye2e::TrayE2E {
         EXPECT_EQ(seen.caption, kCaption);
         EXPECT_EQ(seen.text, kNoFile);
       }
-      if (seen.outcome == Outcome::kEndedQuietly || seen.outcome == Outcome::kEndedAfterBox) {
+      // Only the failure the user is shown ends for good; a quiet end keeps the autostart.
+      if (seen.outcome == Outcome::kEndedQuietly) {
+        EXPECT_EQ(seen.startUpResult, 0);
+      }
+      if (seen.outcome == Outcome::kEndedAfterBox) {
         EXPECT_EQ(seen.startUpResult, -1);
       }
       EndInstance(instance_);
@@ -305,8 +309,8 @@ TEST_F(BrokenDriverE2E, MissingAddOnEndsTheStartUpBeforeAnyWindow) {
 }
 
 // A setup-data file that answers nothing leaves the instance without a driver profile: it ends
-// for good, without a message. A copy saved as UTF-16 is read for its ASCII lines, so one cut
-// after the profile's line still starts.
+// quietly, its autostart kept for a start with the file mended. A copy saved as UTF-16 is read
+// for its ASCII lines, so one cut after the profile's line still starts.
 TEST_F(BrokenDriverE2E, SetupDataOfRandomBytesEndsWithoutProfile) {
   ASSERT_NO_FATAL_FAILURE(StartIntact());
   DriverFile setupData(L"TQKXSETUP.INF");

@@ -14,6 +14,7 @@
 
 #include "e2e_spooler_fault_win.h"
 #include "kit_records_win.h"
+#include "reliability_e2e_win.h"
 #include "spooler_fault_control.h"
 #include "tray_e2e_win.h"
 
@@ -21,49 +22,14 @@ namespace traye2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using reliability::FailedCalls;
+using reliability::Registrations;
+using reliability::RegistrationsOf;
+using reliability::WriteOwnRecord;
 using tqtest::Record;
 
 // The start-up asks a spooler that does not answer for about 7.5 s.
 constexpr DWORD kStartUpGivesUpMs = 7500;
-
-// The spooler calls that failed in process PROCESS_ID, as the fault module recorded them.
-std::vector<Record> FailedCalls(DWORD processId) {
-  std::vector<Record> calls;
-  for (Record& record : tqtest::RecordsOf(tqfault::kFaultRecord)) {
-    if (record.size() >= 5 && record[1] == std::to_wstring(processId)) {
-      calls.push_back(std::move(record));
-    }
-  }
-  return calls;
-}
-
-// What a printer's autostart and settings are: its Run value, the command file it names, and its
-// monitoring target with the icon switched on.
-struct Registrations {
-  bool runValue = false;
-  bool commandFile = false;
-  bool target = false;
-  DWORD iconEnable = 0;
-  bool AllKept() const { return runValue && commandFile && target && iconEnable != 0; }
-  bool NoneLeft() const { return !runValue && !commandFile && !target; }
-  std::string Text() const {
-    return std::string("Run value ") + (runValue ? "kept" : "gone") + ", command file " +
-           (commandFile ? "kept" : "gone") + ", target " +
-           (target ? "kept, TrayIconEnable " + std::to_string(iconEnable) : "gone");
-  }
-};
-
-Registrations RegistrationsOf(const KitPrinter& printer, const std::wstring& commandFile) {
-  Registrations seen;
-  std::wstring data;
-  seen.runValue = ReadRunValue(printer.Name(), data);
-  seen.commandFile = FileExists(commandFile);
-  seen.target = !TargetKeyOf(printer.Name()).empty();
-  if (seen.target) {
-    ReadTargetNumber(printer.Name(), L"TrayIconEnable", seen.iconEnable);
-  }
-  return seen;
-}
 
 // What a process under a failing spooler came to: waited for up to a time-out, then the faults
 // ended.
@@ -354,31 +320,6 @@ TEST_F(FaultsE2E, StrayQuitDuringAUtilityCallWaitsForTheCall) {
 // frame had.
 constexpr wchar_t kForeignClass[] = L"TQ Faults Foreign Window";
 
-// Record 0 of the table for PRINTER with WINDOW in the tray program's slot, the end mark after it:
-// what a crashed instance leaves once its window's handle has been given to another window.
-bool WriteRecord(const std::wstring& printer, HWND window) {
-  const tq::UniqueKernelHandle mapping(
-      OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, DefaultTableName()));
-  if (!mapping) {
-    return false;
-  }
-  const tq::UniqueMappingView view(
-      MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, tq::MAP_TABLE_SIZE));
-  if (!view) {
-    return false;
-  }
-  const std::span<std::uint8_t> bytes(static_cast<std::uint8_t*>(view.Get()), tq::MAP_TABLE_SIZE);
-  if (!tq::WriteMapName(bytes, 0, tq::AsU16View(printer.c_str()))) {
-    return false;
-  }
-  for (int slot = 0; slot < 3; ++slot) {
-    tq::WriteMapWindow(bytes, 0, slot, 0);
-  }
-  tq::WriteMapWindow(bytes, 0, tq::kMapOwnSlot, ValueOf(window));
-  tq::WriteMapFirstUnit(bytes, 1, tq::MAP_END_MARK);
-  return true;
-}
-
 // Takes the messages of the range posted to WINDOW out of this thread's queue; how many.
 int TakePosted(HWND window, UINT first, UINT last) {
   int count = 0;
@@ -397,7 +338,7 @@ TEST_F(FaultsE2E, RecordHoldingAnotherProgramsWindowIsTakenOver) {
   ASSERT_NE(foreign, nullptr);
 
   // A removal for the printer closes no window that is not an instance's.
-  ASSERT_TRUE(WriteRecord(printer.Name(), foreign));
+  ASSERT_TRUE(WriteOwnRecord(printer.Name(), ValueOf(foreign)));
   tqe2e::Process remover = StartTray(InstanceArguments(printer.Name()) + L" /R");
   ASSERT_TRUE(remover);
   DWORD exitCode = 1;
@@ -407,7 +348,7 @@ TEST_F(FaultsE2E, RecordHoldingAnotherProgramsWindowIsTakenOver) {
   EXPECT_TRUE(IsWindow(foreign));
 
   // A start takes the record over and runs, sending that window nothing.
-  ASSERT_TRUE(WriteRecord(printer.Name(), foreign));
+  ASSERT_TRUE(WriteOwnRecord(printer.Name(), ValueOf(foreign)));
   const Clock::time_point started = Clock::now();
   RunningInstance next = tqe2e::StartRunning(InstanceArguments(printer.Name()));
   const long long takeoverMs = MillisecondsSince(started);

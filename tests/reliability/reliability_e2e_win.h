@@ -1,6 +1,7 @@
-// What the start-up reliability tests share beyond the end-to-end helpers: starts held back and let
-// go together, the installed driver's files moved aside or overwritten for one case, and what a
-// start ended in.
+// What the reliability tests share beyond the end-to-end helpers: starts held back and let go
+// together, the installed driver's files moved aside or overwritten for one case, what a start
+// ended in, what a printer's autostart and settings are, the spooler calls the fault module failed,
+// and a record of the table written as another start or program leaves it.
 #pragma once
 
 #include <windows.h>
@@ -11,10 +12,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "kit_records_win.h"
 #include "process_start_win.h"
+#include "spooler_fault_control.h"
 #include "test_driver_win.h"
 #include "tray_e2e_win.h"
 
@@ -182,6 +186,75 @@ inline Observed Observe(tqe2e::Process& process, DWORD timeoutMs = 60000) {
     seen.outcome = box ? Outcome::kEndedAfterBox : Outcome::kEndedQuietly;
   }
   return seen;
+}
+
+// The spooler calls that failed in process PROCESS_ID, as the fault module recorded them.
+inline std::vector<tqtest::Record> FailedCalls(DWORD processId) {
+  std::vector<tqtest::Record> calls;
+  for (tqtest::Record& record : tqtest::RecordsOf(tqfault::kFaultRecord)) {
+    if (record.size() >= 5 && record[1] == std::to_wstring(processId)) {
+      calls.push_back(std::move(record));
+    }
+  }
+  return calls;
+}
+
+// What a printer's autostart and settings are: its Run value, the command file it names, and its
+// monitoring target with the icon switched on.
+struct Registrations {
+  bool runValue = false;
+  bool commandFile = false;
+  bool target = false;
+  bool iconSetting = false;  // "TrayIconEnable" is there
+  DWORD iconEnable = 0;
+  bool AllKept() const { return runValue && commandFile && target && iconEnable != 0; }
+  bool NoneLeft() const { return !runValue && !commandFile && !target; }
+  std::string Text() const {
+    const std::string icon =
+        iconSetting ? "TrayIconEnable " + std::to_string(iconEnable) : "no TrayIconEnable";
+    return std::string("Run value ") + (runValue ? "kept" : "gone") + ", command file " +
+           (commandFile ? "kept" : "gone") + ", target " + (target ? "kept, " + icon : "gone");
+  }
+};
+
+inline Registrations RegistrationsOf(const traye2e::KitPrinter& printer,
+                                     const std::wstring& commandFile) {
+  Registrations seen;
+  std::wstring data;
+  seen.runValue = traye2e::ReadRunValue(printer.Name(), data);
+  seen.commandFile = traye2e::FileExists(commandFile);
+  seen.target = !traye2e::TargetKeyOf(printer.Name()).empty();
+  if (seen.target) {
+    seen.iconSetting =
+        traye2e::ReadTargetNumber(printer.Name(), L"TrayIconEnable", seen.iconEnable);
+  }
+  return seen;
+}
+
+// Record 0 of the default table for PRINTER with VALUE in the tray program's slot, the end mark
+// after it: what a crashed instance leaves once its window's handle has been given to another
+// window, or what a start still starting leaves (the claim, all bits set).
+inline bool WriteOwnRecord(const std::wstring& printer, std::uint64_t value) {
+  const tq::UniqueKernelHandle mapping(
+      OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tqe2e::DefaultTableName()));
+  if (!mapping) {
+    return false;
+  }
+  const tq::UniqueMappingView view(
+      MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, tq::MAP_TABLE_SIZE));
+  if (!view) {
+    return false;
+  }
+  const std::span<std::uint8_t> bytes(static_cast<std::uint8_t*>(view.Get()), tq::MAP_TABLE_SIZE);
+  if (!tq::WriteMapName(bytes, 0, tq::AsU16View(printer.c_str()))) {
+    return false;
+  }
+  for (int slot = 0; slot < 3; ++slot) {
+    tq::WriteMapWindow(bytes, 0, slot, 0);
+  }
+  tq::WriteMapWindow(bytes, 0, tq::kMapOwnSlot, value);
+  tq::WriteMapFirstUnit(bytes, 1, tq::MAP_END_MARK);
+  return true;
 }
 
 }  // namespace reliability

@@ -33,6 +33,11 @@ class LogCapture final : public tq::LogSink {
     }
     return false;
   }
+  // The same while another thread may still be writing lines.
+  bool HasLocked(const std::string& line) {
+    const std::lock_guard<std::mutex> hold(writing_);
+    return Has(line);
+  }
   std::vector<std::string> lines;
 
  private:

@@ -30,9 +30,9 @@ class NoDeleteEnvironment final : public tq::CmdEnvironment {
                               tq::Text260& portName) override {
     return inner_.GetPrinterDriverAndPort(printerName, driverName, portName);
   }
-  std::u16string GetModelID(std::u16string_view printerName,
-                            std::u16string_view driverName) override {
-    return inner_.GetModelID(printerName, driverName);
+  tq::Answer GetModelID(std::u16string_view printerName, std::u16string_view driverName,
+                        std::u16string& modelId) override {
+    return inner_.GetModelID(printerName, driverName, modelId);
   }
 
   std::vector<std::u16string> wouldDelete;

@@ -1,6 +1,7 @@
 #include "printer_menu_win.h"
 
 #include "app/start_addon_win.h"
+#include "base/start_retry_win.h"
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/unique_handle_win.h"
@@ -33,7 +34,8 @@ bool PrinterMenu::Build(const std::u16string& printer, std::string& why) {
   }
   // The add-on as the application's start-up loads it; the ink-order test may open its key
   // through it.
-  addOnStarted_ = StartAddOn(identity_.driver, tq::CurrentSystemInfo(), state_) != 0;
+  tq::SleepingPause pause;
+  addOnStarted_ = StartAddOn(identity_.driver, tq::CurrentSystemInfo(), state_, pause) != 0;
   const CAddOn* addOn = state_.addOnActive != 0 ? state_.addOn.Get() : nullptr;
   frame_ = std::make_unique<CMainFrame>(tq::FrameServices{
       PlatformProfileSources(), addOn, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});

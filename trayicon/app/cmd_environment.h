@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "base/fixed_text.h"
+#include "base/start_retry.h"
 
 namespace tq {
+
+// What GetPrinterDriverAndPort answers when the spooler gave no answer.
+inline constexpr int kLookupNoAnswer = 2;
 
 class CmdEnvironment {
  public:
@@ -30,14 +34,16 @@ class CmdEnvironment {
   // True when the file was deleted.
   virtual bool RemoveFile(std::u16string_view path) = 0;
 
-  // The printer's driver and port names from the print spooler: both outputs emptied first; 1 when
-  // at least one of them was found, -1 when one does not fit (both stay empty), else 0.
+  // The printer's driver and port names from the print spooler (the port the first of a pooled
+  // printer's): both outputs emptied first; 1 when at least one of them was found, -1 when one
+  // does not fit (both stay empty), 2 when the spooler gave no answer (kLookupNoAnswer), else 0.
   virtual int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
                                       Text260& portName) = 0;
 
-  // The printer's model identifier from the driver's data; empty when there is none.
-  virtual std::u16string GetModelID(std::u16string_view printerName,
-                                    std::u16string_view driverName) = 0;
+  // The printer's model identifier from the driver's data into MODEL_ID, empty when there is
+  // none; kNoAnswer when the spooler failed to answer the lookup.
+  virtual Answer GetModelID(std::u16string_view printerName, std::u16string_view driverName,
+                            std::u16string& modelId) = 0;
 };
 
 }  // namespace tq

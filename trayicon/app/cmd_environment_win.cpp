@@ -64,11 +64,13 @@ int WinCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerName, 
   return ::GetPrinterDriverAndPort(printerName, driverName, portName);
 }
 
-std::u16string WinCmdEnvironment::GetModelID(std::u16string_view printerName,
-                                             std::u16string_view driverName) {
-  Text260 modelId;
-  ::GetModelID(sources_, printerName, driverName, modelId);
-  return modelId.Str();
+Answer WinCmdEnvironment::GetModelID(std::u16string_view printerName,
+                                     std::u16string_view driverName, std::u16string& modelId) {
+  Text260 model;
+  const AnswerWatch watch(sources_.answers);
+  ::GetModelID(sources_, printerName, driverName, model);
+  modelId = model.Str();
+  return !modelId.empty() || watch.AllAnswered() ? Answer::kAnswered : Answer::kNoAnswer;
 }
 
 }  // namespace tq

@@ -18,8 +18,8 @@ class WinCmdEnvironment : public CmdEnvironment {
   bool RemoveFile(std::u16string_view path) override;
   int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
                               Text260& portName) override;
-  std::u16string GetModelID(std::u16string_view printerName,
-                            std::u16string_view driverName) override;
+  Answer GetModelID(std::u16string_view printerName, std::u16string_view driverName,
+                    std::u16string& modelId) override;
 
  private:
   const ProfileSources& sources_;

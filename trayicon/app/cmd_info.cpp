@@ -10,6 +10,7 @@
 
 namespace {
 
+using tq::Answer;
 using tq::EqualsIgnoreAsciiCase;
 using tq::Text260;
 
@@ -188,13 +189,21 @@ int CCmdInfo::ResolveDriverAndPort() {
   }
   Text260 driverName;
   Text260 portName;
-  // Not found, or a name that does not fit (-1): nothing to complete the identity with.
-  if (environment_.GetPrinterDriverAndPort(m_szPrinterName, driverName, portName) != 1) {
-    return 0;
+  // Not found, a name that does not fit (-1) or no answer: nothing to complete the identity with.
+  const int found = environment_.GetPrinterDriverAndPort(m_szPrinterName, driverName, portName);
+  if (found == tq::kLookupNoAnswer) {
+    lookupAnswer_ = Answer::kNoAnswer;
   }
-  m_szDriverName = driverName.Str();
-  m_szPortName = portName.Str();
-  return 1;
+  // The command line's names stay: a printer that reports no port keeps the one it was given.
+  if (found == 1) {
+    if (m_szDriverName.empty()) {
+      m_szDriverName = driverName.Str();
+    }
+    if (m_szPortName.empty()) {
+      m_szPortName = portName.Str();
+    }
+  }
+  return m_szDriverName.empty() ? 0 : 1;
 }
 
 int CCmdInfo::ResolveModelID() {
@@ -205,8 +214,17 @@ int CCmdInfo::ResolveModelID() {
   if (m_szDriverName.empty()) {
     return 0;
   }
-  m_szModelID = environment_.GetModelID(m_szPrinterName, m_szDriverName);
+  if (environment_.GetModelID(m_szPrinterName, m_szDriverName, m_szModelID) == Answer::kNoAnswer) {
+    lookupAnswer_ = Answer::kNoAnswer;
+  }
   return m_szModelID.empty() ? 0 : 1;
+}
+
+Answer CCmdInfo::CompleteIdentity() {
+  lookupAnswer_ = Answer::kAnswered;
+  ResolveDriverAndPort();
+  ResolveModelID();
+  return lookupAnswer_;
 }
 
 int CCmdInfo::DeleteCmdFile(std::u16string_view path) {

@@ -108,10 +108,15 @@ class CCmdInfo : public CCmdLine, public CCmdFields {
   // Every field to its start value except m_strCmdLine.
   void Reset();
 
-  // 1 when driver and port names are known afterwards.
+  // 1 when the driver's name is known afterwards, and the port's too when the printer has one. Only
+  // the names the command line lacks come from the spooler: the driver's on its own, and for the
+  // port the first of a pooled printer's ports.
   int ResolveDriverAndPort();
   // 1 when the model identifier is known afterwards.
   int ResolveModelID();
+  // Both, for the names still missing; kNoAnswer when the spooler failed to answer a lookup that
+  // one of them needed, so that the start-up asks again.
+  tq::Answer CompleteIdentity();
   // Non-zero when the file, at its own path or under the temporary directory, was deleted.
   int DeleteCmdFile(std::u16string_view path);
 
@@ -127,4 +132,6 @@ class CCmdInfo : public CCmdLine, public CCmdFields {
   void EnsureTempPath();
 
   tq::CmdEnvironment& environment_;
+  // Whether the spooler answered the lookups since CompleteIdentity began.
+  tq::Answer lookupAnswer_ = tq::Answer::kAnswered;
 };

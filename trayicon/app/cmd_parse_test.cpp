@@ -200,6 +200,9 @@ TEST_F(CmdParse, ByteOrderMarkParsesLikeNone) {
   EXPECT_EQ(info_.m_IconFrom, 1);
 }
 
+// Only the names the command line lacks come from the spooler: a port it gave stays when the
+// printer reports none, and the driver is known on its own. A spooler without an answer is told
+// apart from a printer it does not know, so that the start-up asks again.
 TEST(CmdResolve, DriverAndPort) {
   struct Case {
     const char* what;
@@ -208,13 +211,17 @@ TEST(CmdResolve, DriverAndPort) {
     int result;
     bool asked;
     std::u16string driverAfter, portAfter;
+    tq::Answer answer;
   };
   const MemoryCmdEnvironment::PrinterAnswer found{1, u"Spool Driver", u"USB001"};
+  const tq::Answer answered = tq::Answer::kAnswered;
   const Case cases[] = {
-      {"both given", u"Laser", u"Drv", u"LPT1:", found, 1, false, u"Drv", u"LPT1:"},
-      {"both given without a printer", u"", u"Drv", u"LPT1:", found, 1, false, u"Drv", u"LPT1:"},
-      {"port missing", u"Laser", u"Drv", u"", found, 1, true, u"Spool Driver", u"USB001"},
-      {"driver missing", u"Laser", u"", u"LPT1:", found, 1, true, u"Spool Driver", u"USB001"},
+      {"both given", u"Laser", u"Drv", u"LPT1:", found, 1, false, u"Drv", u"LPT1:", answered},
+      {"both given without a printer", u"", u"Drv", u"LPT1:", found, 1, false, u"Drv", u"LPT1:",
+       answered},
+      {"port missing", u"Laser", u"Drv", u"", found, 1, true, u"Drv", u"USB001", answered},
+      {"driver missing", u"Laser", u"", u"LPT1:", found, 1, true, u"Spool Driver", u"LPT1:",
+       answered},
       {"spooler knows the driver only",
        u"Laser",
        u"",
@@ -223,18 +230,60 @@ TEST(CmdResolve, DriverAndPort) {
        1,
        true,
        u"Spool Driver",
-       u""},
-      {"spooler fails: fields stay", u"Laser", u"Drv", u"", {0, u"", u""}, 0, true, u"Drv", u""},
-      {"a port too long for the fields",
+       u"",
+       answered},
+      {"a printer without a port keeps the given one",
+       u"Laser",
+       u"",
+       u"LPT3:",
+       {1, u"Spool Driver", u""},
+       1,
+       true,
+       u"Spool Driver",
+       u"LPT3:",
+       answered},
+      {"spooler does not know it: the driver given is kept",
        u"Laser",
        u"Drv",
+       u"",
+       {0, u"", u""},
+       1,
+       true,
+       u"Drv",
+       u"",
+       answered},
+      {"spooler does not know it: no driver",
+       u"Laser",
+       u"",
+       u"LPT1:",
+       {0, u"", u""},
+       0,
+       true,
+       u"",
+       u"LPT1:",
+       answered},
+      {"a name too long for the fields",
+       u"Laser",
+       u"",
        u"",
        {-1, u"", u""},
        0,
        true,
-       u"Drv",
-       u""},
-      {"no printer name", u"", u"Drv", u"", found, 0, false, u"Drv", u""},
+       u"",
+       u"",
+       answered},
+      {"no answer from the spooler",
+       u"Laser",
+       u"",
+       u"",
+       {2, u"", u""},
+       0,
+       true,
+       u"",
+       u"",
+       tq::Answer::kNoAnswer},
+      {"no printer name", u"", u"Drv", u"", found, 0, false, u"Drv", u"", answered},
+      {"no printer name, no driver", u"", u"", u"LPT1:", found, 0, false, u"", u"LPT1:", answered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -244,10 +293,12 @@ TEST(CmdResolve, DriverAndPort) {
     info.m_szPrinterName = c.printer;
     info.m_szDriverName = c.driver;
     info.m_szPortName = c.port;
+    info.m_szModelID = u"KX-1000";
     EXPECT_EQ(info.ResolveDriverAndPort(), c.result);
     EXPECT_EQ(env.printersAsked, c.asked ? Paths{c.printer} : Paths{});
     EXPECT_EQ(info.m_szDriverName, c.driverAfter);
     EXPECT_EQ(info.m_szPortName, c.portAfter);
+    EXPECT_EQ(info.CompleteIdentity(), c.answer);
   }
 }
 
@@ -255,27 +306,40 @@ TEST(CmdResolve, ModelID) {
   struct Case {
     const char* what;
     std::u16string model, driver, answer;
+    tq::Answer spooler;
     int result;
     Paths asked;
     std::u16string modelAfter;
   };
+  const tq::Answer answered = tq::Answer::kAnswered;
   const Case cases[] = {
-      {"given", u"KX-2000", u"Drv", u"KX-1000", 1, {}, u"KX-2000"},
-      {"no driver to ask by", u"", u"", u"KX-1000", 0, {}, u""},
-      {"from the driver's data", u"", u"Drv", u"KX-1000", 1, {u"Laser|Drv"}, u"KX-1000"},
-      {"the driver's data has none", u"", u"Drv", u"", 0, {u"Laser|Drv"}, u""},
+      {"given", u"KX-2000", u"Drv", u"KX-1000", answered, 1, {}, u"KX-2000"},
+      {"no driver to ask by", u"", u"", u"KX-1000", answered, 0, {}, u""},
+      {"from the driver's data", u"", u"Drv", u"KX-1000", answered, 1, {u"Laser|Drv"}, u"KX-1000"},
+      {"the driver's data has none", u"", u"Drv", u"", answered, 0, {u"Laser|Drv"}, u""},
+      {"no answer from the spooler",
+       u"",
+       u"Drv",
+       u"KX-1000",
+       tq::Answer::kNoAnswer,
+       0,
+       {u"Laser|Drv"},
+       u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryCmdEnvironment env;
     env.modelID = c.answer;
+    env.modelAnswer = c.spooler;
     CCmdInfo info(env);
     info.m_szPrinterName = u"Laser";
     info.m_szDriverName = c.driver;
+    info.m_szPortName = u"LPT1:";
     info.m_szModelID = c.model;
     EXPECT_EQ(info.ResolveModelID(), c.result);
     EXPECT_EQ(env.modelsAsked, c.asked);
     EXPECT_EQ(info.m_szModelID, c.modelAfter);
+    EXPECT_EQ(info.CompleteIdentity(), c.spooler);
   }
 }
 

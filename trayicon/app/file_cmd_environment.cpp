@@ -74,8 +74,10 @@ int FileCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view, Text260& dr
   return 0;
 }
 
-std::u16string FileCmdEnvironment::GetModelID(std::u16string_view, std::u16string_view) {
-  return {};
+Answer FileCmdEnvironment::GetModelID(std::u16string_view, std::u16string_view,
+                                      std::u16string& modelId) {
+  modelId.clear();
+  return Answer::kAnswered;
 }
 
 }  // namespace tq

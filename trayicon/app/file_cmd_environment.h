@@ -14,8 +14,8 @@ class FileCmdEnvironment : public CmdEnvironment {
   bool RemoveFile(std::u16string_view path) override;
   int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
                               Text260& portName) override;
-  std::u16string GetModelID(std::u16string_view printerName,
-                            std::u16string_view driverName) override;
+  Answer GetModelID(std::u16string_view printerName, std::u16string_view driverName,
+                    std::u16string& modelId) override;
 };
 
 }  // namespace tq

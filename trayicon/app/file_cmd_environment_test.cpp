@@ -79,7 +79,9 @@ TEST_F(FileCmdEnvironmentTest, NoSpoolerInTheNativeBuild) {
   driver.Assign(u"stale");
   EXPECT_EQ(env_.GetPrinterDriverAndPort(u"Laser", driver, port), 0);
   EXPECT_TRUE(driver.Empty());
-  EXPECT_TRUE(env_.GetModelID(u"Laser", u"Drv").empty());
+  std::u16string model = u"stale";
+  EXPECT_EQ(env_.GetModelID(u"Laser", u"Drv", model), tq::Answer::kAnswered);
+  EXPECT_TRUE(model.empty());
   const std::u16string temp = env_.TempDirectory();
   ASSERT_FALSE(temp.empty());
   EXPECT_EQ(temp.back(), u'/');

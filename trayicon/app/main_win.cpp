@@ -27,8 +27,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int) {
 
   // The running system, wired once for everything the instance asks of it.
   const tq::SystemInfo& system = tq::CurrentSystemInfo();
-  const CSetupDataQuery setupData(system, tq::SpoolerDriverInfo());
-  const tq::ProfileSources profile{setupData, tq::SystemDriverFiles()};
+  // The spooler's driver information, with its failures counted for the start-up's retries.
+  const tq::DriverInfoAnswers spooler(tq::SpoolerDriverInfo());
+  const CSetupDataQuery setupData(system, spooler);
+  const tq::ProfileSources profile{setupData, tq::SystemDriverFiles(), &spooler};
   tq::WinCmdEnvironment commandLine(profile);
   // The process-wide objects that start-up creates and the release below deletes.
   tq::AppState state;

@@ -31,7 +31,10 @@ int MemoryCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerNam
   printersAsked.emplace_back(printerName);
   driverName.Clear();
   portName.Clear();
-  // Without an answer, or with a name that does not fit (-1), both stay empty.
+  if (printersAsked.size() <= printerNoAnswers) {
+    return kLookupNoAnswer;
+  }
+  // Without an answer (0 or 2), or with a name that does not fit (-1), both stay empty.
   if (printerAnswer.result != 1) {
     return printerAnswer.result;
   }
@@ -40,10 +43,11 @@ int MemoryCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerNam
   return 1;
 }
 
-std::u16string MemoryCmdEnvironment::GetModelID(std::u16string_view printerName,
-                                                std::u16string_view driverName) {
+Answer MemoryCmdEnvironment::GetModelID(std::u16string_view printerName,
+                                        std::u16string_view driverName, std::u16string& modelId) {
   modelsAsked.push_back(std::u16string(printerName) + u"|" + std::u16string(driverName));
-  return modelID;
+  modelId = modelAnswer == Answer::kAnswered ? modelID : std::u16string();
+  return modelAnswer;
 }
 
 void MemoryCmdEnvironment::AddTextFile(const std::u16string& path, std::u16string_view text) {

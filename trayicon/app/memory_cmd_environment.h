@@ -25,8 +25,8 @@ class MemoryCmdEnvironment final : public CmdEnvironment {
   bool RemoveFile(std::u16string_view path) override;
   int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
                               Text260& portName) override;
-  std::u16string GetModelID(std::u16string_view printerName,
-                            std::u16string_view driverName) override;
+  Answer GetModelID(std::u16string_view printerName, std::u16string_view driverName,
+                    std::u16string& modelId) override;
 
   // Adds a file whose bytes are the text as UTF-16 LE.
   void AddTextFile(const std::u16string& path, std::u16string_view text);
@@ -35,7 +35,11 @@ class MemoryCmdEnvironment final : public CmdEnvironment {
   std::map<std::u16string, std::vector<std::uint8_t>> files;
   std::u16string tempDirectory;
   PrinterAnswer printerAnswer;
+  // The first lookups of the printer that the spooler gives no answer to, before PRINTER_ANSWER.
+  std::size_t printerNoAnswers = 0;
   std::u16string modelID;
+  // kNoAnswer: the model's lookup gets no answer, and no model.
+  Answer modelAnswer = Answer::kAnswered;
 
   std::vector<std::u16string> filesRead;
   std::vector<std::u16string> filesDeleted;

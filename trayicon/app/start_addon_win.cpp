@@ -12,7 +12,8 @@ void DeleteAddOn(CAddOn* addOn) {
 
 }  // namespace
 
-int StartAddOn(std::u16string_view driverName, const tq::SystemInfo& system, tq::AppState& state) {
+int StartAddOn(std::u16string_view driverName, const tq::SystemInfo& system, tq::AppState& state,
+               tq::RetryPause& pause) {
   if (state.addOnActive != 0) {
     return 1;
   }
@@ -28,7 +29,18 @@ int StartAddOn(std::u16string_view driverName, const tq::SystemInfo& system, tq:
     state.addOn.Set(addOn, DeleteAddOn);
   }
   CAddOn& addOn = *state.addOn.Get();
-  if (addOn.IsSupportedOS() != 1 || addOn.LoadAddOn(driverName) != 1 || addOn.BindTableB() == 0) {
+  if (addOn.IsSupportedOS() != 1) {
+    return 0;
+  }
+  int loaded = 0;
+  tq::AskUntilAnswered(
+      [&] {
+        bool listed = false;
+        loaded = addOn.LoadAddOn(driverName, &listed);
+        return loaded == 1 || listed ? tq::Answer::kAnswered : tq::Answer::kNoAnswer;
+      },
+      pause);
+  if (loaded != 1 || addOn.BindTableB() == 0) {
     return 0;
   }
   state.addOnActive = 1;

@@ -39,6 +39,11 @@ class AddOnStartTest : public ::testing::Test {
     ASSERT_TRUE(CopyFileW((tqtest::KitDir() + L"\\" + kitModule).c_str(), target.c_str(), FALSE));
   }
   tq::AppState state_;
+  // Every case finds the spooler answering: the step never waits.
+  class NoPause final : public tq::RetryPause {
+   public:
+    void Wait(std::uint32_t) override { ADD_FAILURE() << "the add-on step waited"; }
+  } pause_;
   const tq::FixedSystemInfo nt61_{{tq::kPlatformNt, 6, 1}, u"C:\\windows\\system32"};
 };
 
@@ -49,17 +54,17 @@ TEST_F(AddOnStartTest, OlderSystemsSkipTheStep) {
       {{tq::kPlatformNt, 6, 1}, u"C:\\windows\\system32", false},  // the query does not answer
   };
   for (const auto& system : systems) {
-    EXPECT_EQ(StartAddOn(u"", system, state_), 1);
+    EXPECT_EQ(StartAddOn(u"", system, state_, pause_), 1);
     EXPECT_EQ(state_.addOnActive, 0);
     EXPECT_FALSE(state_.addOn);
   }
 }
 
 TEST_F(AddOnStartTest, NoDriverNameOrNoModuleFileEndsTheStartUp) {
-  EXPECT_EQ(StartAddOn(u"", nt61_, state_), 0);
+  EXPECT_EQ(StartAddOn(u"", nt61_, state_, pause_), 0);
   EXPECT_EQ(state_.addOnActive, 0);
   ASSERT_TRUE(tqtest::InstallTestDriver(kDriver, L"TQAO", "TQADDONKEY=TQTNOADD.DLL\r\n"));
-  EXPECT_EQ(StartAddOn(tq::AsU16(kDriver), nt61_, state_), 0);
+  EXPECT_EQ(StartAddOn(tq::AsU16(kDriver), nt61_, state_, pause_), 0);
   EXPECT_EQ(state_.addOnActive, 0);
   EXPECT_TRUE(state_.addOn);  // kept for a later attempt, released only with the process
   state_.addOn.Destroy();
@@ -67,9 +72,9 @@ TEST_F(AddOnStartTest, NoDriverNameOrNoModuleFileEndsTheStartUp) {
 
 TEST_F(AddOnStartTest, LoadedAddOnBecomesActiveAndServesOpens) {
   InstallDriverWithAddOn(L"TQADDON1.DLL");
-  ASSERT_EQ(StartAddOn(tq::AsU16(kDriver), nt61_, state_), 1);
+  ASSERT_EQ(StartAddOn(tq::AsU16(kDriver), nt61_, state_, pause_), 1);
   EXPECT_EQ(state_.addOnActive, 1);
-  EXPECT_EQ(StartAddOn(u"", nt61_, state_), 1);  // once active, the step is done
+  EXPECT_EQ(StartAddOn(u"", nt61_, state_, pause_), 1);  // once active, the step is done
   HKEY key = nullptr;
   ASSERT_EQ(AddOnOpenKey(state_.addOn.Get(), u"Software", KEY_READ, &key), 0);
   AddOnCloseKey(state_.addOn.Get(), key);
@@ -82,7 +87,7 @@ TEST_F(AddOnStartTest, LoadedAddOnBecomesActiveAndServesOpens) {
 
 TEST_F(AddOnStartTest, AddOnWithoutOrdinal4StillStartsAndAnswers12) {
   InstallDriverWithAddOn(L"TQADDONX.DLL");
-  ASSERT_EQ(StartAddOn(tq::AsU16(kDriver), nt61_, state_), 1);
+  ASSERT_EQ(StartAddOn(tq::AsU16(kDriver), nt61_, state_, pause_), 1);
   EXPECT_EQ(state_.addOnActive, 1);
   HKEY key = nullptr;
   EXPECT_EQ(AddOnOpenKey(state_.addOn.Get(), u"Software", KEY_READ, &key), 12);
@@ -90,7 +95,7 @@ TEST_F(AddOnStartTest, AddOnWithoutOrdinal4StillStartsAndAnswers12) {
 
 TEST_F(AddOnStartTest, SampleDriverLoadsItsAddOnFromTheDriverDirectory) {
   ASSERT_TRUE(tqtest::RunKitInstall(L"driver"));
-  ASSERT_EQ(StartAddOn(u"TOLVA KX Sample Driver", nt61_, state_), 1);
+  ASSERT_EQ(StartAddOn(u"TOLVA KX Sample Driver", nt61_, state_, pause_), 1);
   ASSERT_EQ(state_.addOnActive, 1);
   EXPECT_EQ(
       tq::ToUtf8(state_.addOn.Get()->ModulePath()),

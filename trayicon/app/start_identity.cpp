@@ -4,6 +4,10 @@
 
 namespace tq {
 
+Answer CompleteStartIdentity(CCmdInfo& info, StartupHost& host) {
+  return AskUntilAnswered([&] { return info.CompleteIdentity(); }, host);
+}
+
 void WaitBeforeStart(const CCmdInfo& info, StartupHost& host) {
   if (info.m_IconFrom == kIconFromMachine) {
     host.Sleep(2000);

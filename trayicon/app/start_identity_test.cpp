@@ -88,5 +88,35 @@ TEST(StartIdentity, Check) {
   }
 }
 
+// A spooler that gives no answer at first is asked again with the start path's waits before the
+// add-on needs the driver; one that never answers ends the start-up after the last wait.
+TEST(StartIdentity, CompleteAsksAgainWhileTheSpoolerGivesNoAnswer) {
+  struct Case {
+    const char* what;
+    std::size_t noAnswers;
+    Answer answer;
+    Sleeps sleeps;
+    std::u16string driver;
+  };
+  const Case cases[] = {
+      {"answered at once", 0, Answer::kAnswered, {}, u"Spool Driver"},
+      {"answered at the third ask", 2, Answer::kAnswered, {500, 1000}, u"Spool Driver"},
+      {"never answered", 100, Answer::kNoAnswer, {500, 1000, 2000, 4000}, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryCmdEnvironment env;
+    env.printerAnswer = {1, u"Spool Driver", u"USB001"};
+    env.printerNoAnswers = c.noAnswers;
+    CCmdInfo info(env);
+    info.m_szPrinterName = u"Laser";
+    info.m_szModelID = u"KX-1000";
+    RecordingHost host(false);
+    EXPECT_EQ(CompleteStartIdentity(info, host), c.answer);
+    EXPECT_EQ(host.sleeps, c.sleeps);
+    EXPECT_EQ(info.m_szDriverName, c.driver);
+  }
+}
+
 }  // namespace
 }  // namespace tq

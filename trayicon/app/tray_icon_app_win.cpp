@@ -9,6 +9,7 @@
 #include "app/start_identity.h"
 #include "base/log.h"
 #include "frame/main_frame_win.h"
+#include "frame/start_up_end.h"
 #include "menu/run_key_win.h"
 #include "setupdata/spooler_driver_info_win.h"
 
@@ -32,6 +33,12 @@ void DeleteFrame(CMainFrame* frame) {
   delete frame;
 }
 
+// A start-up that ends before its frame ends quietly, whatever the reason: 0.
+int EndBeforeFrame(tq::StartEnd end) {
+  LogWriteStr(u"CTrayIconApp::InitInstance : ends", tq::StartEndText(end));
+  return 0;
+}
+
 }  // namespace
 
 int CTrayIconApp::InitInstance(const char16_t* cmdLine, HINSTANCE instance) {
@@ -46,14 +53,21 @@ int CTrayIconApp::InitInstance(const char16_t* cmdLine, HINSTANCE instance) {
   cmdInfo.m_strCmdLine = text;
   cmdInfo.Parse();
 
-  // On Windows NT 5 and later the driver's add-on module must load, or the instance ends.
-  if (StartAddOn(cmdInfo.m_szDriverName, services_.system, services_.state) == 0) {
-    return 0;
+  // The names the command line lacks, before the add-on needs the driver's: a spooler slow at
+  // logon is asked again.
+  SystemStartupHost host;
+  if (tq::CompleteStartIdentity(cmdInfo, host) == tq::Answer::kNoAnswer) {
+    return EndBeforeFrame(tq::StartEnd::kSpoolerNoAnswer);
   }
 
-  SystemStartupHost host;
+  // On Windows NT 5 and later the driver's add-on module must load, or the instance ends.
+  if (StartAddOn(cmdInfo.m_szDriverName, services_.system, services_.state, host) == 0) {
+    return EndBeforeFrame(tq::StartEnd::kNoAddOn);
+  }
+
   if (tq::CheckStartIdentity(cmdInfo, host) == 0) {
-    return 0;
+    return EndBeforeFrame(cmdInfo.m_szModelID.empty() ? tq::StartEnd::kNoModel
+                                                      : tq::StartEnd::kNoIdentity);
   }
 
   // The frame lives in the process-wide state from here on; the entry point deletes it.
@@ -63,20 +77,20 @@ int CTrayIconApp::InitInstance(const char16_t* cmdLine, HINSTANCE instance) {
   CMainFrame* frame = new (std::nothrow) CMainFrame(
       tq::FrameServices{services_.profile, addOn, &services_.system, &tq::SpoolerDriverInfo()});
   if (frame == nullptr) {
-    return 0;
+    return EndBeforeFrame(tq::StartEnd::kNoFrame);
   }
   state.mainFrame.Set(frame, DeleteFrame);
   // Without a window the start-up ends quietly.
   frame->Create(tq::kFrameClassName, tq::kFrameTitle, tq::kFrameStyle, instance);
   if (frame->SetPrinter(cmdInfo.m_szPrinterName, cmdInfo.m_szPortName, cmdInfo.m_szModelID,
                         cmdInfo.m_szDriverName) == 0) {
-    return 0;
+    return EndBeforeFrame(tq::StartEnd::kNoFrame);
   }
   frame->SetStartSwitches(cmdInfo.m_fRemove != 0, cmdInfo.m_fIconInstall != 0);
 
   const int result = frame->StartUp();
   LogWriteInt(u"MainFrame.StartUp() : Result", result);
-  if (result == tq::kStartUpEndForGood) {
+  if (tq::RemovesAutostart(result)) {
     // Failed for good: nothing starts the instance again at the next logon.
     DeleteStartupReg(cmdInfo.m_szPrinterName, cmdInfo.m_szFUFile);
     cmdInfo.DeleteCmdFile(cmdInfo.m_szFUFile);

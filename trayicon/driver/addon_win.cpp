@@ -45,19 +45,24 @@ Function EntryAs(FARPROC entry) {
 }
 
 // Driver file and data file of the first installed driver whose name equals DRIVER_NAME ignoring
-// case; false when there is none.
+// case; false when there is none. LISTED says whether the spooler gave its list.
 bool FindDriverFiles(std::u16string_view driverName, std::u16string& driverPath,
-                     std::u16string& dataFile) {
+                     std::u16string& dataFile, bool& listed) {
+  listed = false;
   DWORD needed = 0;
   DWORD count = 0;
-  EnumPrinterDriversW(nullptr, nullptr, 2, nullptr, 0, &needed, &count);
-  if (needed == 0) {
+  if (EnumPrinterDriversW(nullptr, nullptr, 2, nullptr, 0, &needed, &count)) {
+    listed = true;  // no driver at all
+    return false;
+  }
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0) {
     return false;
   }
   std::unique_ptr<BYTE[]> buffer(new (std::nothrow) BYTE[needed]());
   if (!buffer || !EnumPrinterDriversW(nullptr, nullptr, 2, buffer.get(), needed, &needed, &count)) {
     return false;
   }
+  listed = true;
   const auto* drivers = reinterpret_cast<const DRIVER_INFO_2W*>(buffer.get());
   for (DWORD i = 0; i < count; ++i) {
     if (drivers[i].pName != nullptr && tq::SameName(tq::AsU16View(drivers[i].pName), driverName)) {
@@ -71,15 +76,22 @@ bool FindDriverFiles(std::u16string_view driverName, std::u16string& driverPath,
 
 }  // namespace
 
-bool GetAddOnFileName(std::u16string_view driverName, tq::Text260& path) {
+bool GetAddOnFileName(std::u16string_view driverName, tq::Text260& path, bool* listed) {
   LogWrite(u"GetAddOnFileName");
   path.Clear();
+  bool driversListed = driverName.empty();  // nothing to ask the spooler
+  if (listed != nullptr) {
+    *listed = driversListed;
+  }
   if (driverName.empty()) {
     return false;
   }
   std::u16string driverPath;
   std::u16string dataFile;
-  FindDriverFiles(driverName, driverPath, dataFile);
+  FindDriverFiles(driverName, driverPath, dataFile, driversListed);
+  if (listed != nullptr) {
+    *listed = driversListed;
+  }
   // Without a backslash in the driver's path there is no directory.
   const std::u16string_view directory = tq::DirectoryOf(driverPath).value_or(u"");
   if (!dataFile.empty() && dataFile.find(u'\\') == std::u16string::npos && !directory.empty()) {
@@ -126,10 +138,10 @@ int CAddOn::IsSupportedOS() const {
   return 1;
 }
 
-int CAddOn::LoadAddOn(std::u16string_view driverName) {
+int CAddOn::LoadAddOn(std::u16string_view driverName, bool* listed) {
   LogWrite(u"CAddOn::LoadAddOn");
   tq::Text260 path;
-  if (!GetAddOnFileName(driverName, path) || !IsFileExist(path.View())) {
+  if (!GetAddOnFileName(driverName, path, listed) || !IsFileExist(path.View())) {
     return 0;
   }
   LogWriteStr(u"AddOn", path.CStr());

@@ -25,8 +25,9 @@ inline constexpr int kAddOnEntryMissing = 12;
 
 // The add-on module's path for DRIVER_NAME: the value "TQADDONKEY" of the driver's data file, or
 // "TQADDON1.DLL", in the directory of the driver file. False (and empty) for an empty driver name
-// or a path that does not fit.
-bool GetAddOnFileName(std::u16string_view driverName, tq::Text260& path);
+// or a path that does not fit. LISTED, when given, says whether the spooler gave its list of
+// drivers: without it the driver's directory was not known.
+bool GetAddOnFileName(std::u16string_view driverName, tq::Text260& path, bool* listed = nullptr);
 
 // True for Windows NT with major version 5 or more.
 bool IsNt5OrLater(const tq::OsVersion& version);
@@ -50,8 +51,8 @@ class CAddOn {
   int IsSupportedOS() const;
 
   // Finds the add-on of DRIVER_NAME, requires the file to exist, loads it and binds table A.
-  // 1 when the module is loaded, else 0.
-  int LoadAddOn(std::u16string_view driverName);
+  // 1 when the module is loaded, else 0. LISTED as for GetAddOnFileName.
+  int LoadAddOn(std::u16string_view driverName, bool* listed = nullptr);
   // Loads the module at PATH and binds table A; the part of LoadAddOn after the file is found.
   int LoadModule(std::u16string_view path);
   // Binds table B; non-zero when the module is loaded.

@@ -4,6 +4,7 @@
 // of the printer software.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,7 +57,11 @@ enum class TargetPrinterState {
 
 // A local target is stale when its "Name" is missing or empty, or its printer is gone or
 // incomplete; a printer that gives no answer, or whose information cannot be had, is given the
-// benefit of the doubt. A
-// network target is stale when its "Name" is missing or empty.
+// benefit of the doubt. A network target is stale when its "Name" is missing or empty.
 bool IsStaleLocalTarget(const std::optional<std::u16string>& name, TargetPrinterState printer);
 bool IsStaleNetworkTarget(const std::optional<std::u16string>& name);
+
+// A target is made in two steps, its key and then its "Name", by this program and by others; a
+// target without "Name" may be one made a moment ago. A sweep looks at such a target again after
+// this pause and deletes it only when it still has none.
+inline constexpr std::uint32_t kUnnamedTargetGraceMs = 1000;

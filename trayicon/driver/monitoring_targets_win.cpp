@@ -90,46 +90,70 @@ TargetPrinterState PrinterStateOf(const std::u16string& name) {
   return noDriver || noProcessor ? TargetPrinterState::kIncomplete : TargetPrinterState::kComplete;
 }
 
-bool IsStaleLocal(HKEY target) {
-  const std::optional<std::u16string> name = NameOf(target);
+bool IsStaleLocal(const std::optional<std::u16string>& name) {
   // Without a name there is no printer to ask about.
   return IsStaleLocalTarget(
       name, name && !name->empty() ? PrinterStateOf(*name) : TargetPrinterState::kNotFound);
 }
 
-bool IsStaleNetwork(HKEY target) {
-  return IsStaleNetworkTarget(NameOf(target));
+// Deletes the target SUBKEY_NAME of TARGET_KEY; MARK_REMOVAL sets its "Setting" to 255 first.
+void RemoveTarget(std::u16string_view targetKey, const std::u16string& subkeyName,
+                  bool markRemoval) {
+  tq::Text260 path;
+  if (!path.AssignJoined({targetKey, u"\\", subkeyName})) {
+    return;
+  }
+  if (markRemoval) {
+    tq::UniqueKey target;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(path.CStr()), 0, KEY_ALL_ACCESS,
+                      target.Put()) != ERROR_SUCCESS) {
+      return;
+    }
+    SetNumber(target.Get(), L"Setting", kSettingBeingRemoved);
+  }
+  DeleteKeyTree(path.View());
+}
+
+// The "Name" of the target SUBKEY_NAME; false when the target does not open.
+bool LookAt(HKEY targets, const std::u16string& subkeyName, std::optional<std::u16string>& name) {
+  tq::UniqueKey target;
+  if (RegOpenKeyExW(targets, tq::AsWide(subkeyName), 0, KEY_READ, target.Put()) != ERROR_SUCCESS) {
+    return false;
+  }
+  name = NameOf(target.Get());
+  return true;
 }
 
 // Examines every target present at the start of the sweep once; MARK_REMOVAL sets "Setting" to
-// 255 before a stale local target is deleted.
-void SweepTargets(HKEY targets, std::u16string_view targetKey, bool (*isStale)(HKEY),
-                  bool markRemoval) {
+// 255 before a stale local target is deleted. Targets without "Name" are looked at again after the
+// pause, once for all of them.
+void SweepTargets(HKEY targets, std::u16string_view targetKey,
+                  bool (*isStale)(const std::optional<std::u16string>&), bool markRemoval) {
   std::vector<std::u16string> subkeyNames;
   tq::ListSubKeys(targets, subkeyNames);  // names too long for a target are never targets
+  std::vector<std::u16string> unnamed;
   for (const std::u16string& subkeyName : subkeyNames) {
-    bool stale = false;
-    {
-      tq::UniqueKey target;
-      if (RegOpenKeyExW(targets, tq::AsWide(subkeyName), 0, KEY_READ, target.Put()) !=
-          ERROR_SUCCESS) {
-        continue;
-      }
-      stale = isStale(target.Get());
-    }
-    tq::Text260 path;
-    if (!stale || !path.AssignJoined({targetKey, u"\\", subkeyName})) {
+    std::optional<std::u16string> name;
+    if (!LookAt(targets, subkeyName, name)) {
       continue;
     }
-    if (markRemoval) {
-      tq::UniqueKey target;
-      if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(path.CStr()), 0, KEY_ALL_ACCESS,
-                        target.Put()) != ERROR_SUCCESS) {
-        continue;
-      }
-      SetNumber(target.Get(), L"Setting", kSettingBeingRemoved);
+    if (!name) {
+      unnamed.push_back(subkeyName);
+    } else if (isStale(name)) {
+      RemoveTarget(targetKey, subkeyName, markRemoval);
     }
-    DeleteKeyTree(path.View());
+  }
+  if (unnamed.empty()) {
+    return;
+  }
+  LogWriteInt(u"PurgeStaleTargets : targets without a name, looked at again after ms",
+              kUnnamedTargetGraceMs);
+  Sleep(kUnnamedTargetGraceMs);
+  for (const std::u16string& subkeyName : unnamed) {
+    std::optional<std::u16string> name;
+    if (LookAt(targets, subkeyName, name) && !name) {
+      RemoveTarget(targetKey, subkeyName, markRemoval);
+    }
   }
 }
 
@@ -221,10 +245,26 @@ int AddTarget(const tq::ProfileSources& sources, std::u16string_view printerName
   if (CreateTargetKey(network ? portName : printerName, network, keyPath) != kTargetCreated) {
     return kAddTargetNotCreated;
   }
+  return SetTargetDefaults(sources, printerName, portName, modelId);
+}
+
+int SetTargetDefaults(const tq::ProfileSources& sources, std::u16string_view printerName,
+                      std::u16string_view portName, std::u16string_view modelId,
+                      tq::Answer* answer) {
+  tq::Answer driverAnswer = tq::Answer::kAnswered;
   tq::Text260 driverName;
-  GetPrinterDriverName(printerName, driverName);  // empty without printer name or printer
+  // Empty without printer name or printer.
+  GetPrinterDriverName(printerName, driverName, printerName.empty() ? nullptr : &driverAnswer);
+  const tq::AnswerWatch watch(sources.answers);
   tq::Text260 modulePath;
-  if (!GetPrnDllPath(sources, driverName.View(), modelId, printerName, modulePath)) {
+  const bool located =
+      GetPrnDllPath(sources, driverName.View(), modelId, printerName, modulePath) != 0;
+  if (answer != nullptr) {
+    *answer = driverAnswer == tq::Answer::kAnswered && (located || watch.AllAnswered())
+                  ? tq::Answer::kAnswered
+                  : tq::Answer::kNoAnswer;
+  }
+  if (!located) {
     return kAddTargetNoModule;
   }
   tq::UniqueModule module(tq::LoadDriverModule(modulePath.View()));
@@ -261,7 +301,7 @@ int PurgeStaleTargets() {
                     targets.Put()) != ERROR_SUCCESS) {
     return kTargetSweepFailed;
   }
-  SweepTargets(targets.Get(), kNetworkTargetKey, IsStaleNetwork, false);
+  SweepTargets(targets.Get(), kNetworkTargetKey, IsStaleNetworkTarget, false);
   return kTargetsSwept;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
+#include "base/start_retry.h"
 #include "driver/monitoring_targets.h"
 #include "driver/profile_sources.h"
 
@@ -29,8 +30,18 @@ int AddTarget(const tq::ProfileSources& sources, std::u16string_view printerName
               std::u16string_view portName, std::u16string_view modelId, bool network,
               tq::Text260& keyPath);
 
+// Has the driver's printer module (found through SOURCES) fill in its defaults in the target of the
+// printer (of the port when the printer name is empty), which it finds by its name. 4 the module
+// was not found or did not load; 5 it lacks PrSetRegDefaultValue; otherwise that function's
+// result. ANSWER, when given, says whether the spooler answered the lookups of the module.
+int SetTargetDefaults(const tq::ProfileSources& sources, std::u16string_view printerName,
+                      std::u16string_view portName, std::u16string_view modelId,
+                      tq::Answer* answer = nullptr);
+
 // Deletes local targets whose printer is gone (or has no driver or print processor) and network
-// targets without a name. 0 both target keys swept; -1 one of them did not open.
+// targets without a name; a target whose "Name" is not there is deleted only when it still has
+// none after a pause (kUnnamedTargetGraceMs), so that a target made a moment ago stays. 0 both
+// target keys swept; -1 one of them did not open.
 int PurgeStaleTargets();
 
 // Deletes a key under HKEY_CURRENT_USER with everything below it. 0 its subkeys are gone and its

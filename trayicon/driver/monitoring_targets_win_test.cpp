@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/text_util.h"
@@ -14,6 +15,7 @@
 #include "kit_record_win.h"
 #include "kit_records_win.h"
 #include "kit_support_win.h"
+#include "log_capture.h"
 #include "planted_files_win.h"
 #include "test_driver_win.h"
 
@@ -226,6 +228,39 @@ TEST_F(SweepTest, DeletesEveryStaleTargetAndKeepsTheLiveOnes) {
     EXPECT_EQ(KeyExists(SubkeyPath(e.targets, e.subkey)), e.kept)
         << (e.targets == kLocal ? "local " : "network ") << testing::PrintToString(e.subkey);
   }
+}
+
+// A target is made in two steps, its key and then its "Name": one that another start names while
+// the sweep waits to look at it again stays, one that stays without a name goes.
+TEST_F(SweepTest, ATargetNamedDuringThePauseStays) {
+  MakeTarget(kLocal, L"P0000000000000000", std::nullopt);
+  MakeTarget(kLocal, L"P0000000000000001", std::nullopt);
+  MakeTarget(kNetwork, L"P0000000000000000", std::nullopt);
+  tqtest::LogCapture log;
+  std::thread sweep([] { PurgeStaleTargets(); });
+  const std::string looked =
+      "PurgeStaleTargets : targets without a name, looked at again after ms : 1000";
+  const DWORD until = GetTickCount() + 10000;
+  while (!log.HasLocked(looked) && GetTickCount() < until) {
+    Sleep(10);
+  }
+  const bool sawPause = log.HasLocked(looked);
+  // The other start names the target it made, which must still be there.
+  const std::wstring name = kPrinter;
+  HKEY made = nullptr;
+  LSTATUS named = RegOpenKeyExW(HKEY_CURRENT_USER, SubkeyPath(kLocal, L"P0000000000000001").c_str(),
+                                0, KEY_SET_VALUE, &made);
+  if (named == ERROR_SUCCESS) {
+    named = RegSetValueExW(made, L"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
+                           static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(made);
+  }
+  sweep.join();
+  EXPECT_EQ(named, ERROR_SUCCESS) << "the target was deleted before its name came";
+  EXPECT_TRUE(sawPause);
+  EXPECT_FALSE(KeyExists(SubkeyPath(kLocal, L"P0000000000000000")));
+  EXPECT_TRUE(KeyExists(SubkeyPath(kLocal, L"P0000000000000001")));
+  EXPECT_FALSE(KeyExists(SubkeyPath(kNetwork, L"P0000000000000000")));
 }
 
 TEST_F(TargetsTest, AddNetworkTargetCreatesItButFindsNoPrinterModule) {

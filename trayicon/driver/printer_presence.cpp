@@ -41,4 +41,19 @@ std::vector<std::u16string_view> PortsOf(std::u16string_view portField) {
   }
 }
 
+std::u16string_view PortForPrograms(
+    std::u16string_view current, std::u16string_view portField,
+    const std::function<bool(std::u16string_view, std::u16string_view)>& same) {
+  const std::vector<std::u16string_view> ports = PortsOf(portField);
+  if (ports.empty()) {
+    return current;
+  }
+  for (const std::u16string_view port : ports) {
+    if (same(port, current)) {
+      return current;
+    }
+  }
+  return ports.front();
+}
+
 }  // namespace tq

@@ -4,6 +4,7 @@
 // must never count as one.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -36,5 +37,13 @@ PrinterPresence PresenceByPort(PrinterListAnswer list);
 // The ports of a printer's port field: a pooled printer lists several, separated by commas; an
 // empty piece names no port.
 std::vector<std::u16string_view> PortsOf(std::u16string_view portField);
+
+// The port an instance hands to the programs it starts, after the spooler reported the printer's
+// port field PORT_FIELD: CURRENT (the command line's) while the field lists it, else the field's
+// first port; CURRENT when the field lists none, so that a port is never replaced by no port. SAME
+// compares two port names.
+std::u16string_view PortForPrograms(
+    std::u16string_view current, std::u16string_view portField,
+    const std::function<bool(std::u16string_view, std::u16string_view)>& same);
 
 }  // namespace tq

@@ -78,4 +78,28 @@ TEST(PrinterPresenceRule, PortsOfAPooledPrinter) {
   }
 }
 
+// The programs get the command line's port while the printer still has it, a pooled printer's
+// first port otherwise, and never no port for a port the instance has.
+TEST(PrinterPresenceRule, PortForPrograms) {
+  const auto same = [](std::u16string_view a, std::u16string_view b) { return a == b; };
+  const struct {
+    std::u16string current;
+    std::u16string field;
+    std::string want;
+  } cases[] = {
+      {u"LPT1:", u"LPT1:", "LPT1:"},
+      {u"LPT1:", u"LPT2:", "LPT2:"},
+      {u"LPT2:", u"LPT1:,LPT2:,FILE:", "LPT2:"},
+      {u"USB001", u"LPT1:,LPT2:,FILE:", "LPT1:"},
+      {u"", u",LPT3:,LPT1:", "LPT3:"},
+      {u"LPT1:", u"", "LPT1:"},
+      {u"LPT1:", u",,", "LPT1:"},
+      {u"", u"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(tq::ToUtf8(c.current + u" / " + c.field));
+    EXPECT_EQ(tq::ToUtf8(tq::PortForPrograms(c.current, c.field, same)), c.want);
+  }
+}
+
 }  // namespace

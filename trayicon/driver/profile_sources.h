@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
+#include "setupdata/driver_info_answers.h"
 #include "setupdata/setup_data_question.h"
 
 namespace tq {
@@ -29,6 +30,10 @@ class DriverFiles {
 struct ProfileSources {
   const SetupDataQuestion& setupData;
   const DriverFiles& files;
+  // The spooler's driver information behind SETUP_DATA, counting the requests it failed to answer,
+  // so that the start-up can tell a value the driver lacks from a spooler that gave no answer; null
+  // where nothing counts them (every empty answer is then the driver's).
+  const DriverInfoAnswers* answers = nullptr;
 };
 
 }  // namespace tq

@@ -13,7 +13,9 @@
 #include "base/cmd_file_win.h"
 #include "base/log.h"
 #include "base/path_text.h"
+#include "base/same_name_win.h"
 #include "base/wide_text_win.h"
+#include "driver/printer_presence.h"
 #include "driver/profile_locations.h"
 #include "driver/spooler_printer_info_win.h"
 #include "menu/launch_command.h"
@@ -64,18 +66,15 @@ bool CMainFrame::RefreshPortName() {
   if (m_szPrinterName.Empty()) {
     return true;
   }
-  // The spooler's port counts from here on, also for later commands. A port the command file cannot
-  // carry (a pooled printer's long list) fails the start; without an answer the port stays.
-  tq::Text260 driver;
-  tq::Text260 port;
-  switch (GetPrinterDriverAndPort(m_szPrinterName.View(), driver, port)) {
-    case kDriverAndPortRead:
-      return m_szPortName.Assign(port.View());
-    case kDriverOrPortTooLong:
-      return false;
-    default:
-      return true;
+  // The port the instance has counts while the printer still has it (a pooled printer has
+  // several), else the spooler's first one, also for later commands; a printer that reports no
+  // port, or no answer, leaves the port as it is.
+  std::u16string ports;
+  if (!GetPrinterPorts(m_szPrinterName.View(), ports)) {
+    return true;
   }
+  const std::u16string port(tq::PortForPrograms(m_szPortName.View(), ports, tq::SameName));
+  return m_szPortName.Assign(port);
 }
 
 int CMainFrame::StartKVXExe(std::u16string_view launcherPath, bool preferences) {

@@ -213,29 +213,54 @@ TEST_F(FrameCommandsTest, ANameWithALineBreakOrAQuoteStartsNoProgram) {
   tqtest::RunKitInstall(L"remove " + quotedArgument);
 }
 
-// A pooled printer whose list of ports does not fit 259 characters: the launcher and the programs
-// are not given an empty port in its place; the status window fails as for a port too long.
-TEST_F(FrameCommandsTest, APortListTooLongFailsTheLaunch) {
+// The launcher and the programs get a port for every printer: for a pooled printer (here with a
+// list of ports longer than 259 characters) the one the instance has while the pool holds it, else
+// the pool's first; for a printer that reports no port, the one the instance has.
+TEST_F(FrameCommandsTest, PooledAndPortlessPrintersGiveTheProgramsAPort) {
   const std::wstring pooled = L"TQ Frame Pooled Printer";
-  std::wstring ports = L"LPT1:";
+  const std::wstring portless = L"TQ Frame Portless Printer";
+  std::wstring ports = L"LPT1:,LPT2:";
   while (ports.size() < 300) {
-    ports += ports.size() % 2 == 0 ? L",LPT2:" : L",FILE:";
+    ports += L",FILE:";
   }
   ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + pooled + L"\" \"" + ports + L"\" KX-1000"));
-  auto frame = MakeFrame(tqtest::U16(pooled), u"LPT1:");
-  ASSERT_EQ(frame->SetMessageTexts(), 1);
-  LogCapture log;
-  {
-    tqtest::BoxCloser box;
+  ASSERT_TRUE(tqtest::RunKitInstall(L"printer \"" + portless + L"\" \"\" KX-1000"));
+  struct Case {
+    std::wstring printer;
+    std::u16string port;
+    std::wstring given;
+  };
+  const Case cases[] = {
+      {pooled, u"LPT2:", L"LPT2:"},
+      {pooled, u"USB001", L"LPT1:"},
+      {portless, u"LPT3:", L"LPT3:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(tqtest::U8(c.port));
+    tqtest::ClearRecords();
+    auto frame = MakeFrame(tqtest::U16(c.printer), c.port);
     SendMessageW(frame->Window(), WM_COMMAND, 900, 0);
-    box.Join();
-    EXPECT_EQ(box.text, L"\nUnable to open Printer Status window for this printer.");
+    const std::vector<Record> launch = tqtest::WaitForRecords(L"TQLAUNCH.EXE");
+    ASSERT_EQ(launch.size(), 1u);
+    ASSERT_GE(launch[0].size(), 5u);
+    const std::wstring status = L"/P" + std::to_wstring(c.printer.size()) + L" \"" + c.printer +
+                                L"\"\n/O" + std::to_wstring(c.given.size()) + L" \"" + c.given +
+                                L"\"\n/M7 \"KX-1000\"\n";
+    EXPECT_EQ(tqtest::RecordedFileBytes(launch[0]), tqtest::Utf16FileBytes(status));
+
+    SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
+    const std::vector<Record> comp = tqtest::WaitForRecords(L"TQCOMP.EXE");
+    ASSERT_EQ(comp.size(), 1u);
+    ASSERT_GE(comp[0].size(), 5u);
+    // The program's command file ends with the port's line.
+    const std::string program = tqtest::RecordedFileBytes(comp[0]);
+    const std::string portLine = tqtest::Utf16FileBytes(L"\n/O \"" + c.given + L"\"");
+    ASSERT_GE(program.size(), portLine.size());
+    EXPECT_EQ(program.substr(program.size() - portLine.size()), portLine);
+    EXPECT_EQ(tqtest::W(frame->PortName()), c.given);
   }
-  SendMessageW(frame->Window(), WM_COMMAND, 920, 0);
-  // Each start is logged before it is made.
-  EXPECT_EQ(CountStarting(log, "CMainFrame::StartExe"), 0);
-  EXPECT_EQ(frame->PortName(), u"LPT1:");
   tqtest::RunKitInstall(L"remove \"" + pooled + L"\"");
+  tqtest::RunKitInstall(L"remove \"" + portless + L"\"");
 }
 
 // The launcher cannot be found for a printer the spooler does not know: each opener shows its own

@@ -2,6 +2,7 @@
 // driver's modules, the tray icon, the popup menu and the watch timers.
 #include "frame/main_frame_win.h"
 
+#include <iterator>
 #include <string>
 
 #include "base/log.h"
@@ -36,18 +37,13 @@ UINT ProfileNumber(const tq::Text260& section, const char16_t* key, const tq::Te
                                tq::AsWide(profile.CStr()));
 }
 
-// The start-up's question about its printer, asked of the spooler, with waits on this thread.
-class SpoolerStanding final : public tq::StandingQuestion {
- public:
-  SpoolerStanding(std::u16string_view printerName, std::u16string_view portName)
-      : printerName_(printerName), portName_(portName) {}
-  tq::PrinterStanding Ask() override { return PrinterStandingOf(printerName_, portName_); }
-  void Wait(std::uint32_t milliseconds) override { Sleep(milliseconds); }
-
- private:
-  std::u16string_view printerName_;
-  std::u16string_view portName_;
-};
+// Whether the profile's section holds KEY at all: a number read as 0 may be one that is missing.
+bool ProfileHasKey(const tq::Text260& section, const char16_t* key, const tq::Text260& profile) {
+  wchar_t value[16] = {};
+  return GetPrivateProfileStringW(tq::AsWide(section.CStr()), tq::AsWide(key), L"", value,
+                                  static_cast<DWORD>(std::size(value)),
+                                  tq::AsWide(profile.CStr())) > 0;
+}
 
 bool OpenTargetKey(const tq::Text260& keyPath, REGSAM access, tq::UniqueKey& key) {
   return RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(keyPath.CStr()), 0, access, key.Put()) ==
@@ -58,53 +54,57 @@ bool OpenTargetKey(const tq::Text260& keyPath, REGSAM access, tq::UniqueKey& key
 
 int CMainFrame::StartUp() {
   LogWrite(u"CMainFrame::StartUp");
+  const tq::StartEnd end = StartUpSteps();
+  if (end != tq::StartEnd::kRunning) {
+    LogWriteStr(u"CMainFrame::StartUp : ends", tq::StartEndText(end));
+  }
+  return tq::StartUpResultOf(end);
+}
+
+tq::StartEnd CMainFrame::StartUpSteps() {
   if (SetMessageTexts() == 0) {
-    return tq::kStartUpEndForGood;
+    return tq::StartEnd::kTextsDoNotFit;
   }
   // Without a window there is nothing for the table, the icon or the timers to report to.
   if (!m_hWnd) {
     LogWrite(u"CMainFrame::StartUp : no window");
-    return tq::kStartUpEndQuietly;
+    return tq::StartEnd::kNoWindow;
   }
-  if (DuplicationChk() == 0) {
-    return tq::kStartUpEndQuietly;
+  if (const tq::StartEnd table = DuplicationChk(); table != tq::StartEnd::kRunning) {
+    return table;
   }
   if (m_fRemove != 0) {
     ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View(), m_hWnd.Get());
     m_hMapFile.Reset();
-    return tq::kStartUpEndQuietly;
+    return tq::StartEnd::kRemoveRequested;
   }
   switch (AskPrinterStanding()) {
     case tq::PrinterStanding::kMasked:
+      LogWrite(u"Kvx is invalid.");
+      return tq::StartEnd::kPrinterMasked;
     case tq::PrinterStanding::kGone:
       LogWrite(u"Kvx is invalid.");
-      return tq::kStartUpEndForGood;
+      return tq::StartEnd::kPrinterGone;
     case tq::PrinterStanding::kUnknown:
-      // The autostart and the settings stay for the next logon.
-      LogWrite(u"CMainFrame::StartUp : no answer from the spooler");
-      return tq::kStartUpEndQuietly;
+      return tq::StartEnd::kSpoolerNoAnswer;
     case tq::PrinterStanding::kWatched:
       break;
   }
-  const int datFound = GetDatPath(profile_, m_szDriverName.View(), m_szModelID.View(),
-                                  m_szPrinterName.View(), m_szDatPath);
-  LogWriteStr(u"m_szDatPath", m_szDatPath.CStr());
-  if (datFound == 0 || m_szDatPath.Empty()) {
-    return tq::kStartUpEndForGood;
+  if (const tq::StartEnd profile = FindDriverProfile(); profile != tq::StartEnd::kRunning) {
+    return profile;
   }
-  if (LoadRegSet() == 0) {
-    return tq::kStartUpEndForGood;
+  if (const tq::StartEnd settings = LoadRegSet(); settings != tq::StartEnd::kRunning) {
+    return settings;
   }
   // Held while the icon, the menu and the entries take what they need of them.
   tq::DriverModules modules;
   if (LoadResDll(m_szResDllPath.View(), modules) == 0) {
-    return tq::kStartUpEndForGood;
+    return tq::StartEnd::kNoResourceModule;
   }
-  if (SetTrayIcon(m_nIconSel, &modules) == 0) {
-    return tq::kStartUpEndQuietly;
-  }
+  // A notification area that refuses the icon now gets it offered again: the instance runs.
+  SetTrayIcon(m_nIconSel, &modules);
   if (!BuildMenu(modules)) {
-    return tq::kStartUpEndQuietly;
+    return tq::StartEnd::kNoMenu;
   }
   modules.Release();
 
@@ -113,13 +113,38 @@ int CMainFrame::StartUp() {
     m_nPrnTimer = SetTimer(m_hWnd.Get(), TIMER_PRINTER_CHECK, m_nPrnTimerElapse, nullptr);
   }
   m_nMaskTimer = SetTimer(m_hWnd.Get(), TIMER_MASK_CHECK, tq::kMaskCheckInterval, nullptr);
-  return tq::kStartUpRunning;
+  return tq::StartEnd::kRunning;
 }
 
-tq::PrinterStanding CMainFrame::AskPrinterStanding() const {
+tq::PrinterStanding CMainFrame::AskPrinterStanding() {
   // A spooler that is slow at logon, or restarting, is asked again a few times.
-  SpoolerStanding question(m_szPrinterName.View(), m_szPortName.View());
-  return tq::AskStanding(question, tq::kStandingRetryWaitsMs);
+  tq::PrinterStanding standing = tq::PrinterStanding::kUnknown;
+  tq::AskUntilAnswered(
+      [&] {
+        standing = PrinterStandingOf(m_szPrinterName.View(), m_szPortName.View());
+        return standing == tq::PrinterStanding::kUnknown ? tq::Answer::kNoAnswer
+                                                         : tq::Answer::kAnswered;
+      },
+      pause_);
+  return standing;
+}
+
+tq::StartEnd CMainFrame::FindDriverProfile() {
+  const tq::Lookup found = tq::LookUpAnswered(profile_.answers, pause_, [&] {
+    return GetDatPath(profile_, m_szDriverName.View(), m_szModelID.View(), m_szPrinterName.View(),
+                      m_szDatPath) != 0 &&
+           !m_szDatPath.Empty();
+  });
+  LogWriteStr(u"m_szDatPath", m_szDatPath.CStr());
+  switch (found) {
+    case tq::Lookup::kFound:
+      return tq::StartEnd::kRunning;
+    case tq::Lookup::kNoAnswer:
+      return tq::StartEnd::kSpoolerNoAnswer;
+    case tq::Lookup::kNotFound:
+      break;
+  }
+  return tq::StartEnd::kNoProfile;
 }
 
 int CMainFrame::SetMessageTexts() {
@@ -156,30 +181,40 @@ bool CMainFrame::LoadPopupMenu(const tq::DriverModules& modules) {
   return true;
 }
 
-int CMainFrame::DuplicationChk() {
+tq::StartEnd CMainFrame::DuplicationChk() {
   LogWrite(u"CMainFrame::DuplicationChk : start");
   m_hMapFile.Reset();
   HWND found = nullptr;
   LogWrite(u"enter : MultiExecuteCheck");
   LogWrite(u"enter : MultiExecuteCheck");
+  // The table's name is the driver's: asked before the lock, and again while the spooler gives no
+  // answer, rather than taking the default table for a driver that names another.
+  const std::u16string_view printerKey = Key().name;
+  tq::Text260 mapName;
+  if (tq::AskUntilAnswered([&] { return AskMapFileName(profile_, printerKey, mapName); }, pause_) ==
+      tq::Answer::kNoAnswer) {
+    LogWrite(u"exit : MultiExecuteCheck");
+    return tq::StartEnd::kSpoolerNoAnswer;
+  }
   // Held from the check until this window is in the table, so that our own instances started
-  // together for one printer take turns.
+  // together for one printer take turns; nothing under it asks the spooler.
   tq::InstanceTableLock lock;
-  const int result = MultiExecuteCheck(profile_.setupData, m_szPrinterName.View(),
-                                       m_szPortName.View(), m_hMapFile, found, &lock);
+  const int result = MultiExecuteCheck(mapName.View(), m_szPrinterName.View(), m_szPortName.View(),
+                                       m_hMapFile, found, &lock);
   LogWrite(u"exit : MultiExecuteCheck");
   LogWriteInt(u"result", result);
 
   if (result == tq::kMapNotServed) {
     LogWrite(u"enter : SethWindow");
-    const int entered = SethWindow(profile_.setupData, m_szPrinterName.View(), m_szPortName.View(),
-                                   m_hWnd.Get(), tq::kTableAppSel);
+    const int entered = SethWindow(m_hMapFile.Get(), mapName.View(), m_szPrinterName.View(),
+                                   m_szPortName.View(), m_hWnd.Get(), tq::kTableAppSel);
     lock.Release();
     LogWriteInt(u"exit : SethWindow", entered);
     LogWrite(u"CMainFrame::DuplicationChk : end");
-    return 1;
+    return tq::StartEnd::kRunning;
   }
   lock.Release();
+  tq::StartEnd end = tq::StartEnd::kServedElsewhere;
   if (result == tq::kMapServed) {
     // The running instance refreshes its picture, or closes when this start asks for removal.
     if (m_fRemove != 0) {
@@ -187,16 +222,20 @@ int CMainFrame::DuplicationChk() {
     } else {
       PostMessageW(found, WM_TRAYREFRESH, 0, m_nIconSel);
     }
+  } else if (result == tq::kMapBeingClaimed) {
+    // Another start of ours is taking the printer: it shows the icon.
+    end = tq::StartEnd::kBeingClaimed;
   } else {
     MessageBoxW(nullptr, tq::AsWide(texts_.m_szMsgNoMemory.CStr()),
                 tq::AsWide(texts_.m_szCaption.CStr()), MB_OK);
+    end = tq::StartEnd::kTableUnusable;
   }
   m_hMapFile.Reset();
   LogWrite(u"CMainFrame::DuplicationChk : end2");
-  return 0;
+  return end;
 }
 
-int CMainFrame::LoadRegSet() {
+tq::StartEnd CMainFrame::LoadRegSet() {
   LogWrite(u"CMainFrame::LoadRegSet");
   const tq::PrinterKey printer = Key();
   tq::Text260 keyPath;
@@ -205,32 +244,57 @@ int CMainFrame::LoadRegSet() {
     AddTarget(profile_, m_szPrinterName.View(), m_szPortName.View(), m_szModelID.View(),
               printer.network, keyPath);
   }
-  if (!keyPath.Empty() && !m_szTargetKey.Assign(keyPath.View())) {
-    return 0;
+  // Without a target there are no settings to read: the user's root key is not one.
+  if (keyPath.Empty() || !m_szTargetKey.Assign(keyPath.View())) {
+    return tq::StartEnd::kNoTarget;
   }
-
-  // An empty key path opens the user's root key, which holds neither value: the icon counts as
-  // switched off.
   tq::UniqueKey key;
   if (OpenTargetKey(m_szTargetKey, KEY_READ, key)) {
-    ReadIconSelection(key.Get(), m_nIconSel);
-    std::uint32_t enable = 0;
-    tq::ReadRegNumber(key.Get(), kIconEnableValue, enable);
-    key.Reset();
-    if (enable == 0) {
-      return 0;
+    const tq::StartEnd settings = ReadTargetSettings(key.Get());
+    if (settings != tq::StartEnd::kRunning) {
+      return settings;
     }
   } else if (!m_szDatPath.Empty()) {
     m_nIconSel =
         static_cast<std::int32_t>(ProfileNumber(m_szModelID, kIconSelectedValue, m_szDatPath));
+    if (!ProfileHasKey(m_szModelID, kIconEnableValue, m_szDatPath)) {
+      return tq::StartEnd::kIconSettingMissing;
+    }
     if (ProfileNumber(m_szModelID, kIconEnableValue, m_szDatPath) == 0) {
-      return 0;
+      return tq::StartEnd::kIconSwitchedOff;
     }
   }
-  // An empty path, when none is found, makes the resource module's load fail.
-  GetResDllPath(profile_, m_szDriverName.View(), m_szModelID.View(), m_szPrinterName.View(),
-                m_szResDllPath);
-  return 1;
+  // An empty path, when the driver names none, makes the resource module's load fail (and says
+  // so); a spooler that gives no answer ends the start-up quietly instead.
+  const tq::Lookup resources = tq::LookUpAnswered(profile_.answers, pause_, [&] {
+    return GetResDllPath(profile_, m_szDriverName.View(), m_szModelID.View(),
+                         m_szPrinterName.View(), m_szResDllPath) != 0;
+  });
+  return resources == tq::Lookup::kNoAnswer ? tq::StartEnd::kSpoolerNoAnswer
+                                            : tq::StartEnd::kRunning;
+}
+
+tq::StartEnd CMainFrame::ReadTargetSettings(HKEY key) {
+  ReadIconSelection(key, m_nIconSel);
+  std::uint32_t enable = 0;
+  if (!tq::ReadRegNumber(key, kIconEnableValue, enable)) {
+    // A target made while the printer module was away (a driver upgrade, a failing lookup) has no
+    // defaults yet: the module is asked again, as long as the spooler gives no answer for it.
+    LogWrite(u"CMainFrame::LoadRegSet : no TrayIconEnable, the printer module fills in the target");
+    tq::AskUntilAnswered(
+        [&] {
+          tq::Answer answer = tq::Answer::kAnswered;
+          SetTargetDefaults(profile_, m_szPrinterName.View(), m_szPortName.View(),
+                            m_szModelID.View(), &answer);
+          return answer;
+        },
+        pause_);
+    ReadIconSelection(key, m_nIconSel);
+    if (!tq::ReadRegNumber(key, kIconEnableValue, enable)) {
+      return tq::StartEnd::kIconSettingMissing;
+    }
+  }
+  return enable == 0 ? tq::StartEnd::kIconSwitchedOff : tq::StartEnd::kRunning;
 }
 
 int CMainFrame::LoadResDll(std::u16string_view path, tq::DriverModules& modules) {
@@ -258,9 +322,8 @@ bool CMainFrame::LoadDriverModules(std::u16string_view path, tq::DriverModules& 
 
 int CMainFrame::SetTrayIcon(int iconIndex, const tq::DriverModules* modules) {
   LogWrite(u"CMainFrame::SetTrayIcon");
-  if (!trayIcon_.SetTip(Key().name)) {
-    return 0;
-  }
+  // A name too long for the tooltip is cut, never a reason to show no icon.
+  trayIcon_.SetTip(Key().name);
   const int slot = tq::TrayIconSlot(iconIndex);
   if (modules == nullptr) {
     trayIcon_.ChangePicture(slot);
@@ -269,10 +332,40 @@ int CMainFrame::SetTrayIcon(int iconIndex, const tq::DriverModules* modules) {
   // The notification area shows small icons, at the system's DPI; a change of the DPI loads them
   // again from the same module.
   picturesPath_.Assign(modules->PicturesPath());
-  return trayIcon_.Add(m_hWnd.Get(), WM_TRAYNOTIFY, modules->Pictures(), slot,
-                       GetSystemMetrics(SM_CXSMICON))
-             ? 1
-             : 0;
+  if (trayIcon_.Add(m_hWnd.Get(), WM_TRAYNOTIFY, modules->Pictures(), slot,
+                    GetSystemMetrics(SM_CXSMICON))) {
+    return 1;
+  }
+  LogWrite(u"CMainFrame::SetTrayIcon : the notification area did not take the icon");
+  OfferIconAgain(0);
+  return 0;
+}
+
+void CMainFrame::OfferIconAgain(std::size_t attempt) {
+  StopTimer(iconAddTimer_);
+  if (attempt >= std::size(tq::kIconAddRetryWaitsMs)) {
+    LogWrite(u"CMainFrame::SetTrayIcon : waits for the notification area");
+    return;
+  }
+  iconAddAttempt_ = attempt;
+  iconAddTimer_ =
+      SetTimer(m_hWnd.Get(), TIMER_ICON_ADD, tq::kIconAddRetryWaitsMs[attempt], &OnIconAddTimer);
+}
+
+void CALLBACK CMainFrame::OnIconAddTimer(HWND window, UINT, UINT_PTR, DWORD) {
+  CMainFrame* frame = FromWindow(window);
+  if (frame == nullptr) {
+    return;
+  }
+  frame->StopTimer(frame->iconAddTimer_);
+  if (!frame->trayIcon_.Added()) {
+    return;
+  }
+  LogWriteInt(u"CMainFrame::SetTrayIcon : offered again, attempt",
+              static_cast<std::int64_t>(frame->iconAddAttempt_ + 1));
+  if (!frame->trayIcon_.AddAgain()) {
+    frame->OfferIconAgain(frame->iconAddAttempt_ + 1);
+  }
 }
 
 int CMainFrame::OnTrayRefresh(WPARAM, LPARAM) {

@@ -7,15 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "driver/monitoring_targets_win.h"
 #include "e2e_table_win.h"
+#include "e2e_tray_win.h"
 #include "frame/instance_table.h"
 #include "frame/instance_table_win.h"
 #include "frame_fixture_win.h"
 #include "kit_records_win.h"
+#include "targets_locked_win.h"
 
 namespace {
 
@@ -25,6 +30,8 @@ using tqtest::W;
 
 constexpr char16_t kPrinter[] = u"TQ Frame Start Printer";
 constexpr char16_t kMaskedPrinter[] = u"TQ Frame Masked Printer";
+// A printer that no test gives a target.
+constexpr char16_t kUntargetedPrinter[] = u"TQ Frame Untargeted Printer";
 // A printer of a driver whose files name no setup data, and so no profile.
 constexpr wchar_t kBareDriver[] = L"TQ Frame Bare Driver";
 constexpr char16_t kBarePrinter[] = u"TQ Frame Bare Printer";
@@ -33,7 +40,7 @@ const std::u16string kLongestName = u"TQ Frame " + std::u16string(118, u'L');
 const std::u16string kTooLongName = u"TQ Frame " + std::u16string(119, u'X');
 
 std::vector<std::wstring> Printers() {
-  return {W(kPrinter), W(kMaskedPrinter), W(kLongestName), W(kTooLongName)};
+  return {W(kPrinter), W(kMaskedPrinter), W(kUntargetedPrinter), W(kLongestName), W(kTooLongName)};
 }
 
 const wchar_t* const kTableName = tq::AsWide(tq::kDefaultMapFileName);
@@ -61,6 +68,17 @@ bool KitModuleLoaded() {
     }
   }
   return false;
+}
+
+// A number of the target key; none when it cannot be read.
+std::optional<DWORD> TargetNumber(std::u16string_view target, const wchar_t* name) {
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, W(target).c_str(), name, RRF_RT_REG_DWORD, nullptr, &value,
+                   &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return value;
 }
 
 tqe2e::InstanceTable ReadTable() {
@@ -227,9 +245,11 @@ TEST_F(FrameStartUpTest, FailuresForGoodAndQuietEnds) {
   const Case cases[] = {
       {"masked printer", kMaskedPrinter, u"TOLVA KX Sample Driver", -1},
       {"printer that does not open", u"TQ Frame No Such Printer", u"TOLVA KX Sample Driver", -1},
-      {"no driver profile", kBarePrinter, u"TQ Frame Bare Driver", -1},
+      // A driver profile not found may be a driver being upgraded: the next start tries again.
+      {"no driver profile", kBarePrinter, u"TQ Frame Bare Driver", 0},
       {"the longest tooltip", kLongestName, u"TOLVA KX Sample Driver", 1},
-      {"a name too long for the tooltip", kTooLongName, u"TOLVA KX Sample Driver", 0},
+      // A name too long for the tooltip is cut, never a reason to show no icon.
+      {"a name too long for the tooltip", kTooLongName, u"TOLVA KX Sample Driver", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,8 +259,137 @@ TEST_F(FrameStartUpTest, FailuresForGoodAndQuietEnds) {
     EXPECT_EQ(log.Has("Kvx is invalid."),
               c.printer == kMaskedPrinter || c.printer == u"TQ Frame No Such Printer");
     EXPECT_EQ(frame->TrayIcon().Record().hWnd != nullptr, c.result == 1);
+    if (c.result == 1) {
+      const std::u16string tip =
+          c.printer.size() <= 127 ? c.printer : c.printer.substr(0, 124) + u"...";
+      EXPECT_EQ(std::wstring(frame->TrayIcon().Record().szTip), W(tip));
+    }
     frame->DestroyWindow();
   }
+}
+
+// A target made while the printer module was away has no "TrayIconEnable": the start-up has the
+// module fill in its defaults, and runs.
+TEST_F(FrameStartUpTest, TargetWithoutItsDefaultsGetsThem) {
+  auto first = MakeFrame(kPrinter, u"LPT1:");
+  ASSERT_EQ(first->StartUp(), 1);
+  const std::u16string target(first->TargetKey());
+  first->DestroyWindow();
+  ASSERT_EQ(RegDeleteKeyValueW(HKEY_CURRENT_USER, W(target).c_str(), L"TrayIconEnable"),
+            ERROR_SUCCESS);
+  tqtest::ClearRecords();
+
+  auto frame = MakeFrame(kPrinter, u"LPT1:");
+  EXPECT_EQ(frame->StartUp(), 1);
+  EXPECT_EQ(tqtest::RecordsOf(L"PrSetRegDefaultValue").size(), 1u);
+  EXPECT_EQ(TargetNumber(target, L"TrayIconEnable"), 1u);
+  frame->DestroyWindow();
+}
+
+// A printer whose target can be neither found nor made has no settings to read (the user's root
+// key is not its target): the start-up ends quietly, and the next start tries again.
+TEST_F(FrameStartUpTest, NoTargetEndsQuietly) {
+  const tqtest::TargetsLocked locked;
+  ASSERT_TRUE(locked.Locked());
+  tq::Text260 made;
+  ASSERT_NE(CreateTargetKey(u"TQ Frame Locked Out", false, made), 0)
+      << "the system lets the target be made after all";
+  LogCapture log;
+  auto frame = MakeFrame(kUntargetedPrinter, u"LPT1:");
+  EXPECT_EQ(frame->StartUp(), 0);
+  EXPECT_TRUE(log.Has("CMainFrame::StartUp : ends : no monitoring target"));
+  frame->DestroyWindow();
+}
+
+// The icon refused at the start-up: the instance runs all the same, and its icon comes when the
+// notification area is there, whether it says so ("TaskbarCreated") or the icon is offered again.
+TEST_F(FrameStartUpTest, IconRefusedAtTheStartComesLater) {
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "TaskbarCreated" : "offered again");
+    tqe2e::BusyNotificationArea busy;
+    ASSERT_TRUE(busy.InFront());
+    auto frame = MakeFrame(kPrinter, u"LPT1:");
+    ASSERT_EQ(frame->StartUp(), 1);
+    EXPECT_TRUE(frame->TrayIcon().Added());
+    EXPECT_FALSE(frame->TrayIcon().Shown());
+    EXPECT_EQ(frame->IconAddTimer(), TIMER_ICON_ADD);
+    NOTIFYICONDATAW record = frame->TrayIcon().Record();
+    busy.Go();
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the shell has no icon yet";
+    if (announced) {
+      SendMessageW(frame->Window(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    } else {
+      // The first offer comes after a second.
+      const DWORD until = GetTickCount() + 10000;
+      MSG msg;
+      while (!frame->TrayIcon().Shown() && GetTickCount() < until) {
+        if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+          DispatchMessageW(&msg);
+        } else {
+          Sleep(20);
+        }
+      }
+    }
+    EXPECT_TRUE(frame->TrayIcon().Shown());
+    EXPECT_EQ(frame->IconAddTimer(), 0u);
+    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the shell holds the icon";
+    frame->DestroyWindow();
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &record)) << "the icon went with the frame";
+  }
+}
+
+// The setup-data question, noting every question asked while the table's lock of our instances
+// is held by the asking thread (seen from another thread, to which a mutex held elsewhere is not
+// free).
+class LockWatchingQuestion final : public tq::SetupDataQuestion {
+ public:
+  std::u16string GetValueByPrinter(std::u16string_view printerName, std::u16string_view keyPath,
+                                   std::u16string_view valueName) const override {
+    Note(valueName);
+    return inner_.GetValueByPrinter(printerName, keyPath, valueName);
+  }
+  std::u16string GetValueByDriver(std::u16string_view driverName, std::u16string_view keyPath,
+                                  std::u16string_view valueName) const override {
+    Note(valueName);
+    return inner_.GetValueByDriver(driverName, keyPath, valueName);
+  }
+  mutable std::vector<std::string> askedUnderLock;
+
+ private:
+  void Note(std::u16string_view valueName) const {
+    bool held = false;
+    std::thread probe([&] {
+      const tq::UniqueKernelHandle lock(
+          OpenMutexW(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, L"TQTrayTableLock_KvxV5MapFile_Ink"));
+      if (lock) {
+        const DWORD wait = WaitForSingleObject(lock.Get(), 0);
+        held = wait == WAIT_TIMEOUT;
+        if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
+          ReleaseMutex(lock.Get());
+        }
+      }
+    });
+    probe.join();
+    if (held) {
+      askedUnderLock.push_back(tqtest::U8(valueName));
+    }
+  }
+  const tq::SetupDataQuestion& inner_ = tqtest::RealProfileSources().setupData;
+};
+
+// Nothing under the table's lock asks the spooler or the setup data: a slow spooler would keep the
+// other starts of our instances waiting on it.
+TEST_F(FrameStartUpTest, NothingIsAskedUnderTheTablesLock) {
+  const LockWatchingQuestion question;
+  const tq::ProfileSources sources{question, tqtest::RealProfileSources().files};
+  CMainFrame frame(tq::FrameServices{sources, nullptr});
+  ASSERT_EQ(frame.Create(tq::kFrameClassName, tq::kFrameTitle, tq::kFrameStyle,
+                         GetModuleHandleW(nullptr)),
+            1);
+  ASSERT_EQ(frame.SetPrinter(kPrinter, u"LPT1:", u"KX-1000", u"TOLVA KX Sample Driver"), 1);
+  EXPECT_EQ(frame.StartUp(), 1);
+  EXPECT_TRUE(question.askedUnderLock.empty()) << testing::PrintToString(question.askedUnderLock);
+  frame.DestroyWindow();
 }
 
 TEST_F(FrameStartUpTest, WithoutWindowNothingStarts) {
@@ -296,12 +445,7 @@ TEST_F(FrameStartUpTest, IconSwitchedOffEndsForGoodAndDisableIconRegSwitchesItOf
   first->DestroyWindow();
   const tqtest::TargetNumberReset reset(target, L"TrayIconEnable", 1);
   EXPECT_EQ(first->DisableIconReg(), 1);
-  DWORD enable = 1;
-  DWORD size = sizeof enable;
-  ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, W(target).c_str(), L"TrayIconEnable", RRF_RT_REG_DWORD,
-                         nullptr, &enable, &size),
-            ERROR_SUCCESS);
-  EXPECT_EQ(enable, 0u);
+  EXPECT_EQ(TargetNumber(target, L"TrayIconEnable"), 0u);
 
   auto frame = MakeFrame(kPrinter, u"LPT1:");
   EXPECT_EQ(frame->StartUp(), -1);

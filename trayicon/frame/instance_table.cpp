@@ -173,7 +173,7 @@ bool WriteMapName(std::span<std::uint8_t> table, int k, std::u16string_view name
 }
 
 int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
-                    std::uint64_t& foundWindow) {
+                    std::uint64_t& foundWindow, ClaimTakeOver claims) {
   LogWrite(u"enter : CheckMapPrinter");
   foundWindow = 0;
   bool endMarkFound = false;
@@ -208,6 +208,10 @@ int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
       foundWindow = window;
       LogWrite(u"exit : CheckMapPrinter(1)");
       return kMapServed;
+    }
+    if (window == kMapClaimed && claims == ClaimTakeOver::kRefused) {
+      LogWrite(u"exit : CheckMapPrinter(3)");
+      return kMapBeingClaimed;
     }
     // The instance that entered it has gone, or never got as far as entering its window.
     WriteMapWindow(bytes, k, kMapOwnSlot, kMapClaimed);

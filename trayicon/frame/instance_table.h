@@ -39,6 +39,7 @@ inline constexpr char16_t kDefaultMapFileName[] = u"KvxV5MapFile_Ink";
 inline constexpr int kMapNotServed = 0;  // a record is claimed (or the table had no room to look)
 inline constexpr int kMapServed = 1;     // a live instance serves the printer
 inline constexpr int kMapUnusable = 2;   // the table cannot be used
+inline constexpr int kMapBeingClaimed = 3;  // another start of ours claims the printer's record
 
 // Results of entering a window (SethWindow and SethWindowSub).
 inline constexpr int kWindowEntered = 0;
@@ -93,12 +94,18 @@ bool MapNameFits(std::u16string_view name);
 // Writes `name` and its NUL; false (nothing written) when the record cannot hold it.
 bool WriteMapName(std::span<std::uint8_t> table, int k, std::u16string_view name);
 
+// Whether a check may take over a record claimed (all bits set) by a start not yet running: with
+// our instances' lock held no other start of ours is between its check and its window, so the
+// claim is one left by a start that ended; without the lock it may be one in progress.
+enum class ClaimTakeOver { kAllowed, kRefused };
+
 // Looks the printer up and claims a record for it when no live instance serves it. 0, 1 (with
-// `foundWindow`) or 2; the caller closes its mapping on 2. A table without its end mark (made all
-// zero by a creator that wrote none, or the mark written over) gets the mark back behind its last
-// record in use before the claim, so that it is not taken for full.
+// `foundWindow`), 2, or 3 for a claimed record that CLAIMS refuses to take over (left as it is);
+// the caller closes its mapping on 2. A table without its end mark (made all zero by a creator that
+// wrote none, or the mark written over) gets the mark back behind its last record in use before
+// the claim, so that it is not taken for full.
 int CheckMapPrinter(MapTableAccess& table, std::u16string_view printerKey,
-                    std::uint64_t& foundWindow);
+                    std::uint64_t& foundWindow, ClaimTakeOver claims = ClaimTakeOver::kAllowed);
 
 // Enters `window` into the printer's record: kWindowEntered, kWindowEndMarkFirst,
 // kWindowRecordNotFound, or kWindowNoTable when a view failed.

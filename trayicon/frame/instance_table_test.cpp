@@ -119,9 +119,10 @@ class FakeTable : public tq::MapTableAccess {
   bool mapped_ = false;
 };
 
-int Check(FakeTable& table, std::u16string_view key, std::uint64_t& found) {
+int Check(FakeTable& table, std::u16string_view key, std::uint64_t& found,
+          tq::ClaimTakeOver claims = tq::ClaimTakeOver::kAllowed) {
   found = 0x55;  // the check must reset it
-  const int result = tq::CheckMapPrinter(table, key, found);
+  const int result = tq::CheckMapPrinter(table, key, found, claims);
   EXPECT_FALSE(table.Mapped()) << "a view was left open";
   return result;
 }
@@ -165,11 +166,14 @@ TEST(CheckMapPrinter, ReusesAFreeRecordInFrontOfTheEndMark) {
   EXPECT_EQ(table.Unit(4, 0), 0);
 }
 
+// Without our instances' lock a claim may be a start still in progress: it is not taken over, while
+// an empty slot and a dead window still are.
 TEST(CheckMapPrinter, ExistingRecordOfThePrinter) {
   struct Case {
     const char* name;
     std::u16string key;
     std::uint64_t window;  // in our slot before the check
+    tq::ClaimTakeOver claims;
     int result;
     std::uint64_t found;
     std::uint64_t after;  // in our slot after the check
@@ -178,13 +182,22 @@ TEST(CheckMapPrinter, ExistingRecordOfThePrinter) {
   constexpr std::uint64_t kDead = 0x5000;
   // The handle of a window that has gone, given since to the frame of another printer's instance.
   constexpr std::uint64_t kOtherPrinters = 0x6000;
+  constexpr tq::ClaimTakeOver kLocked = tq::ClaimTakeOver::kAllowed;
+  constexpr tq::ClaimTakeOver kUnlocked = tq::ClaimTakeOver::kRefused;
   const Case cases[] = {
-      {"empty slot is claimed", u"Printer A", 0, 0, 0, kClaimed},
-      {"dead window is taken over", u"Printer A", kDead, 0, 0, kClaimed},
-      {"a claim left behind is taken over", u"Printer A", kClaimed, 0, 0, kClaimed},
-      {"another printer's frame is taken over", u"Printer A", kOtherPrinters, 0, 0, kClaimed},
-      {"live window serves it", u"Printer A", kLive, 1, kLive, kLive},
-      {"other letter case", u"PRINTER a", kLive, 1, kLive, kLive},
+      {"empty slot is claimed", u"Printer A", 0, kLocked, 0, 0, kClaimed},
+      {"dead window is taken over", u"Printer A", kDead, kLocked, 0, 0, kClaimed},
+      {"a claim left behind is taken over", u"Printer A", kClaimed, kLocked, 0, 0, kClaimed},
+      {"another printer's frame is taken over", u"Printer A", kOtherPrinters, kLocked, 0, 0,
+       kClaimed},
+      {"live window serves it", u"Printer A", kLive, kLocked, 1, kLive, kLive},
+      {"other letter case", u"PRINTER a", kLive, kLocked, 1, kLive, kLive},
+      {"without the lock, empty slot is claimed", u"Printer A", 0, kUnlocked, 0, 0, kClaimed},
+      {"without the lock, dead window is taken over", u"Printer A", kDead, kUnlocked, 0, 0,
+       kClaimed},
+      {"without the lock, a claim is left to its start", u"Printer A", kClaimed, kUnlocked, 3, 0,
+       kClaimed},
+      {"without the lock, live window serves it", u"Printer A", kLive, kUnlocked, 1, kLive, kLive},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -198,7 +211,7 @@ TEST(CheckMapPrinter, ExistingRecordOfThePrinter) {
     table.PutReserved(1, 9);
     table.PutWindow(1, 2, c.window);
     std::uint64_t found = 0;
-    EXPECT_EQ(Check(table, c.key, found), c.result);
+    EXPECT_EQ(Check(table, c.key, found, c.claims), c.result);
     EXPECT_EQ(found, c.found);
     EXPECT_EQ(table.Window(1, 2), c.after);
     // The other programs' fields stay; no record is taken.

@@ -13,6 +13,7 @@
 #include "base/same_name_win.h"
 #include "base/wide_text_win.h"
 #include "driver/profile_locations.h"
+#include "setupdata/driver_info_answers.h"
 #include "driver/spooler_printer_info_win.h"
 #include "frame/main_frame_win.h"
 #include "frame/served_printer_win.h"
@@ -24,17 +25,19 @@ void LogLabelText(const char16_t* label, std::u16string_view text) {
   LogWriteStr(label, std::u16string(text).c_str());
 }
 
-}  // namespace
-
-int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
-                    tq::Text260& name) {
-  LogWrite(u"ReadMapFileName");
+// The driver's table name for PRINTER_KEY; ANSWER says whether the spooler answered the requests
+// behind it (through ANSWERS for the setup data, when given).
+int DriverMapFileName(const tq::SetupDataQuestion& setupData, const tq::DriverInfoAnswers* answers,
+                      std::u16string_view printerKey, tq::Text260& name, tq::Answer& answer) {
   name.Clear();
+  answer = tq::Answer::kAnswered;
   if (printerKey.empty()) {
     return 0;
   }
   std::unique_ptr<std::uint8_t[]> data;
   const PrinterInfoStatus status = ReadPrinterInfo2(printerKey, data);
+  // A port name never opens as a printer: that is an answer.
+  answer = AnswerOfPrinterInfo(status, printerKey);
   if (status == PrinterInfoStatus::kNotOpened) {
     return 0;
   }
@@ -50,12 +53,25 @@ int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view 
   if (driverKey.Empty()) {
     return 0;
   }
-  const std::u16string answer =
+  const tq::AnswerWatch watch(answers);
+  const std::u16string value =
       setupData.GetValueByPrinter(printerKey, driverKey.View(), u"MapFileName");
-  if (answer.empty() || !name.Assign(answer)) {
+  if (value.empty() && !watch.AllAnswered()) {
+    answer = tq::Answer::kNoAnswer;
+  }
+  if (value.empty() || !name.Assign(value)) {
     return 0;
   }
   return 1;
+}
+
+}  // namespace
+
+int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
+                    tq::Text260& name) {
+  LogWrite(u"ReadMapFileName");
+  tq::Answer answer = tq::Answer::kAnswered;
+  return DriverMapFileName(setupData, nullptr, printerKey, name, answer);
 }
 
 int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
@@ -65,6 +81,16 @@ int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view p
     name.Assign(tq::kDefaultMapFileName);
   }
   return static_cast<int>(name.Length());
+}
+
+tq::Answer AskMapFileName(const tq::ProfileSources& profile, std::u16string_view printerKey,
+                          tq::Text260& name) {
+  LogWrite(u"GetMapFileName");
+  tq::Answer answer = tq::Answer::kAnswered;
+  if (DriverMapFileName(profile.setupData, profile.answers, printerKey, name, answer) == 0) {
+    name.Assign(tq::kDefaultMapFileName);
+  }
+  return answer;
 }
 
 namespace tq {
@@ -123,22 +149,21 @@ bool MappedInstanceTable::NamesEqual(std::u16string_view a, std::u16string_view 
 
 }  // namespace tq
 
-int MultiExecuteCheck(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+int MultiExecuteCheck(std::u16string_view mapName, std::u16string_view printerName,
                       std::u16string_view portName, tq::UniqueKernelHandle& mapFile,
                       HWND& foundWindow, tq::InstanceTableLock* lock) {
   mapFile.Reset();
   foundWindow = nullptr;
   const std::u16string_view printerKey = tq::PrinterKeyOf(printerName, portName).name;
-  tq::Text260 mapName;
-  if (GetMapFileName(setupData, printerKey, mapName) == 0) {
+  tq::Text260 name;
+  if (mapName.empty() || !name.Assign(mapName)) {
     return tq::kMapUnusable;
   }
-  if (lock != nullptr) {
-    lock->Acquire(mapName.View());
-  }
+  // Without the lock a claim another start of ours holds is left to it.
+  const bool locked = lock != nullptr && lock->Acquire(mapName);
   HANDLE created =
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                         static_cast<DWORD>(tq::MAP_TABLE_SIZE), tq::AsWide(mapName.CStr()));
+                         static_cast<DWORD>(tq::MAP_TABLE_SIZE), tq::AsWide(name.CStr()));
   const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
   tq::UniqueKernelHandle mapping(created);
   if (!mapping) {
@@ -155,19 +180,21 @@ int MultiExecuteCheck(const tq::SetupDataQuestion& setupData, std::u16string_vie
     tq::WriteMapFirstUnit({static_cast<std::uint8_t*>(first.Get()), tq::MAP_RECORD_SIZE}, 0,
                           tq::MAP_END_MARK);
   }
-  const int result = CheckMapPrinter(mapping, printerKey, foundWindow);
+  const int result = CheckMapPrinter(
+      mapping, printerKey, foundWindow,
+      lock == nullptr || locked ? tq::ClaimTakeOver::kAllowed : tq::ClaimTakeOver::kRefused);
   mapFile = std::move(mapping);
   LogWrite(u"exit  : MultiExecuteCheck");
   return result;
 }
 
 int CheckMapPrinter(tq::UniqueKernelHandle& mapFile, std::u16string_view printerKey,
-                    HWND& foundWindow) {
+                    HWND& foundWindow, tq::ClaimTakeOver claims) {
   std::uint64_t window = 0;
   int result = 0;
   {
     tq::MappedInstanceTable table(mapFile.Get(), FILE_MAP_WRITE);
-    result = tq::CheckMapPrinter(table, printerKey, window);
+    result = tq::CheckMapPrinter(table, printerKey, window, claims);
   }
   if (result == tq::kMapUnusable) {
     mapFile.Reset();
@@ -176,29 +203,18 @@ int CheckMapPrinter(tq::UniqueKernelHandle& mapFile, std::u16string_view printer
   return result;
 }
 
-int SethWindow(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+int SethWindow(HANDLE mapFile, std::u16string_view mapName, std::u16string_view printerName,
                std::u16string_view portName, HWND window, int appSel) {
-  tq::Text260 mapName;
-  if (GetMapFileName(setupData, tq::PrinterKeyOf(printerName, portName).name, mapName) == 0) {
-    return tq::kWindowNoTable;
-  }
-  return SethWindowSub(printerName, portName, window, appSel, mapName.View());
-}
-
-int SethWindowSub(std::u16string_view printerName, std::u16string_view portName, HWND window,
-                  int appSel, std::u16string_view mapName) {
   LogWrite(u"enter : SethWindowSub");
   LogLabelText(u"MapName", mapName);
   LogLabelText(u"PrnName", printerName);
   LogLabelText(u"PortName", portName);
   LogWriteInt(u"hWnd", static_cast<std::int64_t>(tq::MapValueFromWindow(window)));
   LogWriteInt(u"AppSel", appSel);
-  const std::u16string name(mapName);
-  tq::UniqueKernelHandle mapping(OpenFileMappingW(FILE_MAP_ALL_ACCESS, FALSE, tq::AsWide(name)));
-  if (!mapping) {
+  if (mapFile == nullptr) {
     return tq::kWindowNoTable;
   }
-  tq::MappedInstanceTable table(mapping.Get(), FILE_MAP_WRITE);
+  tq::MappedInstanceTable table(mapFile, FILE_MAP_WRITE);
   return tq::SethWindowSub(table, tq::PrinterKeyOf(printerName, portName).name,
                            tq::MapValueFromWindow(window));
 }

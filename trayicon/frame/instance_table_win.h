@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
+#include "base/start_retry.h"
 #include "base/unique_handle_win.h"
+#include "driver/profile_sources.h"
 #include "frame/instance_table.h"
 #include "setupdata/setup_data_question.h"
 
@@ -23,12 +25,20 @@ int ReadMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view 
 int GetMapFileName(const tq::SetupDataQuestion& setupData, std::u16string_view printerKey,
                    tq::Text260& name);
 
+// The same, with whether the spooler answered the requests behind it (counted through PROFILE's
+// answers): the start-up asks again while it did not, rather than take the default name for a
+// driver that names another table.
+tq::Answer AskMapFileName(const tq::ProfileSources& profile, std::u16string_view printerKey,
+                          tq::Text260& name);
+
 namespace tq {
 
 // The lock our own instances hold from the check until their window is in the table, so that two
 // of them started together for one printer do not both claim it. Other programs do not know it.
-// Waiting ends after `timeoutMs`; then (or when the lock cannot be made) the start goes on
-// without it. A lock left by an instance that died counts as taken. A mutex belongs to the thread
+// Nothing under it asks the spooler: the table's name is known before it is taken, and the window
+// is entered through the mapping already held. Waiting ends after `timeoutMs`; then (or when the
+// lock cannot be made) the start goes on without it, and takes over no record that another start
+// has claimed. A lock left by an instance that died counts as taken. A mutex belongs to the thread
 // that took it: acquire and release on the same thread.
 class InstanceTableLock {
  public:
@@ -81,27 +91,25 @@ inline std::uint64_t MapValueFromWindow(HWND window) {
 
 }  // namespace tq
 
-// Looks the printer up in the table and claims a record for it: 0 (claimed; or no table could be
-// made, and `mapFile` stays empty), 1 (a live instance serves it: `foundWindow`), 2 (the table
-// cannot be used). The table's mapping is handed to `mapFile`, which the caller keeps until it
-// ends. When `lock` is given it is acquired once the table's name is known.
-int MultiExecuteCheck(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+// Looks the printer up in the table MAP_NAME and claims a record for it: 0 (claimed; or no table
+// could be made, and `mapFile` stays empty), 1 (a live instance serves it: `foundWindow`), 2 (the
+// table cannot be used), 3 (another start of ours claims it: only when `lock` is given and was not
+// had). The table's mapping is handed to `mapFile`, which the caller keeps until it ends. When
+// `lock` is given it is acquired first.
+int MultiExecuteCheck(std::u16string_view mapName, std::u16string_view printerName,
                       std::u16string_view portName, tq::UniqueKernelHandle& mapFile,
                       HWND& foundWindow, tq::InstanceTableLock* lock = nullptr);
 
 // Our half of a claim: the mapping's handle is closed on 2.
 int CheckMapPrinter(tq::UniqueKernelHandle& mapFile, std::u16string_view printerKey,
-                    HWND& foundWindow);
+                    HWND& foundWindow, tq::ClaimTakeOver claims = tq::ClaimTakeOver::kAllowed);
 
-// Enters WINDOW into the printer's record of the table: the result of SethWindowSub, or -1 without
-// a table name.
-int SethWindow(const tq::SetupDataQuestion& setupData, std::u16string_view printerName,
+// Enters WINDOW into the printer's record of the table through the mapping MAP_FILE the check
+// kept (MAP_NAME only for the log): 0 entered, -2 the end mark came first, 1 no record in the
+// whole table, -1 no table or a failed view. This program is application 3: it writes the third
+// window slot.
+int SethWindow(HANDLE mapFile, std::u16string_view mapName, std::u16string_view printerName,
                std::u16string_view portName, HWND window, int appSel);
-
-// 0 entered, -2 the end mark came first, 1 no record in the whole table, -1 no table or a failed
-// view. This program is application 3: it writes the third window slot.
-int SethWindowSub(std::u16string_view printerName, std::u16string_view portName, HWND window,
-                  int appSel, std::u16string_view mapName);
 
 // Releases this instance's part of its record, the one that holds WINDOW. The caller closes the
 // mapping afterwards.

@@ -31,6 +31,24 @@ const tq::SetupDataQuestion& SetupData() {
   return tqtest::RealProfileSources().setupData;
 }
 
+// The table's name as the start-up asks it for the printer (or port) before the check.
+std::u16string TableNameOf(std::u16string_view printer, std::u16string_view port) {
+  tq::Text260 name;
+  GetMapFileName(SetupData(), tq::PrinterKeyOf(printer, port).name, name);
+  return name.Str();
+}
+
+// The check as the start-up makes it, in the table the setup data names.
+int Check(std::u16string_view printer, std::u16string_view port, tq::UniqueKernelHandle& mapping,
+          HWND& found, tq::InstanceTableLock* lock = nullptr) {
+  return MultiExecuteCheck(TableNameOf(printer, port), printer, port, mapping, found, lock);
+}
+
+// The window entered through the mapping a check kept, as the start-up enters it.
+int Enter(HANDLE mapping, std::u16string_view printer, std::u16string_view port, HWND window) {
+  return SethWindow(mapping, TableNameOf(printer, port), printer, port, window, 3);
+}
+
 constexpr char16_t kDefaultTable[] = u"KvxV5MapFile_Ink";
 constexpr char16_t kSamplePrinter[] = u"TQ Table Sample Printer";
 constexpr char16_t kTestDriver[] = u"TOLVA KX Table Test Driver";
@@ -137,7 +155,7 @@ TEST_F(InstanceTableWinTest, ClaimEnterFindTakeOverRelease) {
   const std::u16string port = u"TQ Table Port 1";
   tq::UniqueKernelHandle first;
   HWND found = reinterpret_cast<HWND>(1);
-  ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", port, first, found), 0);
+  ASSERT_EQ(Check(u"", port, first, found), 0);
   EXPECT_TRUE(first);
   EXPECT_EQ(found, nullptr);
   {
@@ -151,12 +169,12 @@ TEST_F(InstanceTableWinTest, ClaimEnterFindTakeOverRelease) {
 
   TestWindow window(port);
   ASSERT_NE(window.Get(), nullptr);
-  EXPECT_EQ(SethWindow(SetupData(), u"", port, window.Get(), 3), 0);
+  EXPECT_EQ(Enter(first.Get(), u"", port, window.Get()), 0);
   EXPECT_EQ(SharedTable().Window(0, 2), window.Value());
 
   // A second start for the printer, in other letter case, finds the live window.
   tq::UniqueKernelHandle second;
-  EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", u"tq table PORT 1", second, found), 1);
+  EXPECT_EQ(Check(u"", u"tq table PORT 1", second, found), 1);
   EXPECT_EQ(found, window.Get());
   EXPECT_TRUE(second);
   second.Reset();
@@ -165,30 +183,30 @@ TEST_F(InstanceTableWinTest, ClaimEnterFindTakeOverRelease) {
   // instance: the record is taken over, and that window is not returned to be sent anything.
   TestWindow foreign(L"STATIC");
   ASSERT_NE(foreign.Get(), nullptr);
-  ASSERT_EQ(SethWindow(SetupData(), u"", port, foreign.Get(), 3), 0);
+  ASSERT_EQ(Enter(first.Get(), u"", port, foreign.Get()), 0);
   tq::UniqueKernelHandle takeover;
-  EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", port, takeover, found), 0);
+  EXPECT_EQ(Check(u"", port, takeover, found), 0);
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(SharedTable().Window(0, 2), kClaimed);
   takeover.Reset();
 
   // So is the frame of another printer's instance: a handle given again to one of our own frames.
   TestWindow otherPrinters(u"TQ Table Other Printer");
-  ASSERT_EQ(SethWindow(SetupData(), u"", port, otherPrinters.Get(), 3), 0);
-  EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", port, takeover, found), 0);
+  ASSERT_EQ(Enter(first.Get(), u"", port, otherPrinters.Get()), 0);
+  EXPECT_EQ(Check(u"", port, takeover, found), 0);
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(SharedTable().Window(0, 2), kClaimed);
   takeover.Reset();
-  ASSERT_EQ(SethWindow(SetupData(), u"", port, window.Get(), 3), 0);
+  ASSERT_EQ(Enter(first.Get(), u"", port, window.Get()), 0);
 
   // Its window gone, the record is taken over.
   window.Destroy();
   tq::UniqueKernelHandle third;
-  EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", port, third, found), 0);
+  EXPECT_EQ(Check(u"", port, third, found), 0);
   EXPECT_EQ(found, nullptr);
   EXPECT_EQ(SharedTable().Window(0, 2), kClaimed);
   TestWindow next(port);
-  EXPECT_EQ(SethWindow(SetupData(), u"", port, next.Get(), 3), 0);
+  EXPECT_EQ(Enter(first.Get(), u"", port, next.Get()), 0);
   EXPECT_EQ(SharedTable().Window(0, 2), next.Value());
 
   // A release by another window than the record's frees nothing.
@@ -205,7 +223,7 @@ TEST_F(InstanceTableWinTest, ClaimEnterFindTakeOverRelease) {
   first.Reset();
   EXPECT_FALSE(TableExists(kDefaultTable));
   // No table, no entry.
-  EXPECT_EQ(SethWindow(SetupData(), u"", port, next.Get(), 3), -1);
+  EXPECT_EQ(Enter(first.Get(), u"", port, next.Get()), -1);
 }
 
 // A printer key matches its record as the system compares names, ignoring the case of every
@@ -225,12 +243,12 @@ TEST_F(InstanceTableWinTest, ASecondStartInOtherLetterCaseFindsTheRunningOne) {
     SCOPED_TRACE(U8(c.entered));
     tq::UniqueKernelHandle first;
     HWND found = nullptr;
-    ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", c.entered, first, found), 0);
+    ASSERT_EQ(Check(u"", c.entered, first, found), 0);
     TestWindow window(c.entered);
-    ASSERT_EQ(SethWindow(SetupData(), u"", c.entered, window.Get(), 3), 0);
+    ASSERT_EQ(Enter(first.Get(), u"", c.entered, window.Get()), 0);
 
     tq::UniqueKernelHandle second;
-    EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", c.asked, second, found), 1);
+    EXPECT_EQ(Check(u"", c.asked, second, found), 1);
     EXPECT_EQ(found, window.Get());
     ReleaseMapPrinter(first.Get(), u"", c.entered, window.Get());
   }
@@ -239,7 +257,7 @@ TEST_F(InstanceTableWinTest, ASecondStartInOtherLetterCaseFindsTheRunningOne) {
 TEST_F(InstanceTableWinTest, FullTableIsUnusableAndClosesTheMapping) {
   tq::UniqueKernelHandle held;
   HWND found = nullptr;
-  ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", u"TQ Table Port 0", held, found), 0);
+  ASSERT_EQ(Check(u"", u"TQ Table Port 0", held, found), 0);
   {
     // Another program fills the table up to its last record.
     SharedTable table;
@@ -250,13 +268,12 @@ TEST_F(InstanceTableWinTest, FullTableIsUnusableAndClosesTheMapping) {
     tq::WriteMapFirstUnit(table.Bytes(), tq::MAP_RECORD_COUNT - 1, tq::MAP_END_MARK);
   }
   tq::UniqueKernelHandle refused;
-  EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", u"TQ Table Port New", refused, found), 2);
+  EXPECT_EQ(Check(u"", u"TQ Table Port New", refused, found), 2);
   EXPECT_FALSE(refused);
   // Records up to the last one are reached through views.
-  EXPECT_EQ(SethWindow(SetupData(), u"", u"Other 498", reinterpret_cast<HWND>(0x1234), 3), 0);
+  EXPECT_EQ(Enter(held.Get(), u"", u"Other 498", reinterpret_cast<HWND>(0x1234)), 0);
   EXPECT_EQ(SharedTable().Window(498, 2), 0x1234u);
-  EXPECT_EQ(SethWindow(SetupData(), u"", u"TQ Table Port New", reinterpret_cast<HWND>(0x1234), 3),
-            -2);
+  EXPECT_EQ(Enter(held.Get(), u"", u"TQ Table Port New", reinterpret_cast<HWND>(0x1234)), -2);
 }
 
 TEST_F(InstanceTableWinTest, TableNameFromTheDriversSetupData) {
@@ -279,11 +296,11 @@ TEST_F(InstanceTableWinTest, TableNameFromTheDriversSetupData) {
   // The check and the entry use the driver's table.
   tq::UniqueKernelHandle mapping;
   HWND found = nullptr;
-  ASSERT_EQ(MultiExecuteCheck(SetupData(), kTestPrinter, u"LPT2:", mapping, found), 0);
+  ASSERT_EQ(Check(kTestPrinter, u"LPT2:", mapping, found), 0);
   EXPECT_TRUE(TableExists(kTestTable));
   EXPECT_FALSE(TableExists(kDefaultTable));
   TestWindow window(kTestPrinter);
-  EXPECT_EQ(SethWindow(SetupData(), kTestPrinter, u"LPT2:", window.Get(), 3), 0);
+  EXPECT_EQ(Enter(mapping.Get(), kTestPrinter, u"LPT2:", window.Get()), 0);
   EXPECT_EQ(SharedTable(kTestTable).Window(0, 2), window.Value());
   ReleaseMapPrinter(mapping.Get(), kTestPrinter, u"LPT2:", window.Get());
   mapping.Reset();
@@ -310,11 +327,11 @@ TEST_F(InstanceTableWinTest, NoTableWhenItCannotBeMade) {
 
   tq::UniqueKernelHandle mapping;
   HWND found = reinterpret_cast<HWND>(1);
-  EXPECT_EQ(MultiExecuteCheck(SetupData(), kTestPrinter, u"LPT2:", mapping, found), 0);
+  EXPECT_EQ(Check(kTestPrinter, u"LPT2:", mapping, found), 0);
   EXPECT_FALSE(mapping);
   EXPECT_EQ(found, nullptr);
   TestWindow window(kTestPrinter);
-  EXPECT_EQ(SethWindow(SetupData(), kTestPrinter, u"LPT2:", window.Get(), 3), -1);
+  EXPECT_EQ(Enter(mapping.Get(), kTestPrinter, u"LPT2:", window.Get()), -1);
 }
 
 // Runs `work` on a thread of its own and waits for it: a mutex belongs to the thread that took it.
@@ -379,7 +396,7 @@ TEST_F(InstanceTableWinTest, CheckGoesOnWhenTheLockTimesOutOrWasAbandoned) {
     tq::InstanceTableLock lock(100);
     tq::UniqueKernelHandle mapping;
     HWND found = nullptr;
-    result = MultiExecuteCheck(SetupData(), u"", u"TQ Table Port L", mapping, found, &lock);
+    result = Check(u"", u"TQ Table Port L", mapping, found, &lock);
     held = lock.Held();
   });
   EXPECT_EQ(result, 0);
@@ -394,8 +411,43 @@ TEST_F(InstanceTableWinTest, CheckGoesOnWhenTheLockTimesOutOrWasAbandoned) {
   tq::InstanceTableLock next(5000);
   tq::UniqueKernelHandle mapping;
   HWND found = nullptr;
-  EXPECT_EQ(MultiExecuteCheck(SetupData(), u"", u"TQ Table Port L", mapping, found, &next), 0);
+  EXPECT_EQ(Check(u"", u"TQ Table Port L", mapping, found, &next), 0);
   EXPECT_TRUE(next.Held());
+}
+
+// A start that could not have the lock within its bound takes over no record another start has
+// claimed (it may be one still starting: two icons for one printer); a free record, or one whose
+// instance is gone, it still takes. With the lock, a claim left by a start that ended is taken.
+TEST_F(InstanceTableWinTest, ALockNotHadTakesOverNoClaim) {
+  const std::u16string port = u"TQ Table Port Claimed";
+  tq::UniqueKernelHandle claimer;
+  HWND found = nullptr;
+  ASSERT_EQ(Check(u"", port, claimer, found), 0);
+  ASSERT_EQ(SharedTable().Window(0, 2), kClaimed);
+
+  tq::InstanceTableLock holder;
+  ASSERT_TRUE(holder.Acquire(kDefaultTable));
+  struct Seen {
+    int claimed = -1;
+    int fresh = -1;
+  } seen;
+  OnOtherThread([&] {
+    tq::InstanceTableLock lock(100);
+    tq::UniqueKernelHandle mapping;
+    HWND window = nullptr;
+    seen.claimed = Check(u"", port, mapping, window, &lock);
+    tq::UniqueKernelHandle other;
+    seen.fresh = Check(u"", u"TQ Table Port Free", other, window, &lock);
+  });
+  EXPECT_EQ(seen.claimed, 3);
+  EXPECT_EQ(SharedTable().Window(0, 2), kClaimed) << "the claim stays the other start's";
+  EXPECT_EQ(seen.fresh, 0);
+  holder.Release();
+
+  tq::InstanceTableLock lock(5000);
+  tq::UniqueKernelHandle mapping;
+  EXPECT_EQ(Check(u"", port, mapping, found, &lock), 0);
+  EXPECT_TRUE(lock.Held());
 }
 
 std::string ReadFileText(const std::wstring& path) {
@@ -431,23 +483,23 @@ TEST_F(InstanceTableWinTest, LogLinesOfAFirstStart) {
   const std::u16string port = u"TQ Table Port Log";
   tq::UniqueKernelHandle mapping;
   HWND found = nullptr;
-  ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", port, mapping, found), 0);
+  ASSERT_EQ(Check(u"", port, mapping, found), 0);
   TestWindow window(port);
-  ASSERT_EQ(SethWindow(SetupData(), u"", port, window.Get(), 3), 0);
+  ASSERT_EQ(Enter(mapping.Get(), u"", port, window.Get()), 0);
   const std::uint64_t windowValue = window.Value();
   {
     tq::UniqueKernelHandle again;
-    ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", port, again, found), 1);
+    ASSERT_EQ(Check(u"", port, again, found), 1);
   }
   window.Destroy();
   {
     tq::UniqueKernelHandle again;
-    ASSERT_EQ(MultiExecuteCheck(SetupData(), u"", port, again, found), 0);
+    ASSERT_EQ(Check(u"", port, again, found), 0);
   }
   // Application 1 keeps the record when the instance that took it over leaves; our slot is empty
   // for the next check.
   TestWindow successor(port);
-  ASSERT_EQ(SethWindow(SetupData(), u"", port, successor.Get(), 3), 0);
+  ASSERT_EQ(Enter(mapping.Get(), u"", port, successor.Get()), 0);
   tq::WriteMapWindow(SharedTable().Bytes(), 0, 0, 0x77);
   ReleaseMapPrinter(mapping.Get(), u"", port, successor.Get());
   ASSERT_EQ(CheckMapPrinter(mapping, port, found), 0);

@@ -88,7 +88,8 @@ CMainFrame::CMainFrame(const tq::FrameServices& services)
     : profile_(services.profile),
       addOn_(services.addOn),
       system_(services.system),
-      spooler_(services.spooler) {}
+      spooler_(services.spooler),
+      pause_(services.pause != nullptr ? *services.pause : sleepingPause_) {}
 
 CMainFrame::~CMainFrame() {
   if (m_hWnd) {
@@ -264,9 +265,16 @@ bool CMainFrame::EndRun() {
 
 void CMainFrame::OnTaskbarCreated() {
   LogWrite(u"CMainFrame::OnTaskbarCreated");
+  if (!trayIcon_.Added()) {
+    return;
+  }
   // A notification area made anew may be on a display of another DPI.
   FollowDisplayDpi(tq::PrimaryMonitorDpi());
-  trayIcon_.AddAgain();
+  // The new notification area may be busy still: then the icon is offered again as at the start.
+  StopTimer(iconAddTimer_);
+  if (!trayIcon_.AddAgain()) {
+    OfferIconAgain(0);
+  }
 }
 
 void CMainFrame::FollowDisplayDpi(std::uint32_t dpi) {
@@ -292,6 +300,7 @@ int CMainFrame::DestroyWindow() {
   LogWrite(u"CMainFrame::DestroyWindow");
   released_ = true;
   StopTimer(m_nMaskTimer);
+  StopTimer(iconAddTimer_);
   if (m_hMapFile) {
     ReleaseMapPrinter(m_hMapFile.Get(), m_szPrinterName.View(), m_szPortName.View(), m_hWnd.Get());
     m_hMapFile.Reset();

@@ -16,11 +16,13 @@
 #include "base/fixed_text.h"
 #include "base/menu_ids.h"
 #include "base/printer_key.h"
+#include "base/start_retry_win.h"
 #include "base/system_info.h"
 #include "base/unique_handle_win.h"
 #include "driver/profile_sources.h"
 #include "frame/driver_modules_win.h"
 #include "frame/message_texts.h"
+#include "frame/start_up_end.h"
 #include "frame/tray_icon_win.h"
 #include "frame/tray_rules.h"
 #include "menu/presence_rules.h"
@@ -44,6 +46,8 @@ inline constexpr int EXMENU_COUNT = tq::kExMenuCount;  // slots for the driver's
 // Watch timers.
 inline constexpr UINT_PTR TIMER_PRINTER_CHECK = 2;
 inline constexpr UINT_PTR TIMER_MASK_CHECK = 4;
+// The icon offered again to a notification area that refused it.
+inline constexpr UINT_PTR TIMER_ICON_ADD = 6;
 
 // Resources of the driver's modules.
 inline constexpr UINT IDR_TRAYMENU = 801;
@@ -79,11 +83,6 @@ inline constexpr DWORD kFrameStyle = WS_MINIMIZE | WS_OVERLAPPEDWINDOW;
 // This program's slot in the single-instance table.
 inline constexpr int kTableAppSel = 3;
 
-// What the frame start-up answers.
-inline constexpr int kStartUpRunning = 1;
-inline constexpr int kStartUpEndQuietly = 0;
-inline constexpr int kStartUpEndForGood = -1;  // the instance also removes its autostart
-
 // The driver's entries 920 to 998, slot i for identifier 920 + i (ExMenuSlotOf).
 using ExMenuSlots = std::array<ExMenuItem, EXMENU_COUNT>;
 
@@ -104,6 +103,9 @@ struct FrameServices {
   // setup data once for all its questions; without them it asks each question afresh.
   const SystemInfo* system = nullptr;
   const DriverInfoSource* spooler = nullptr;
+  // The pause between two questions to a spooler that gave no answer at the start-up; null: the
+  // thread sleeps.
+  RetryPause* pause = nullptr;
 };
 
 // The frame's window, destroyed with the frame unless the window is gone already.
@@ -212,6 +214,7 @@ class CMainFrame {
   UINT_PTR PrnTimer() const { return m_nPrnTimer; }
   std::uint32_t PrnTimerElapse() const { return m_nPrnTimerElapse; }
   UINT_PTR MaskTimer() const { return m_nMaskTimer; }
+  UINT_PTR IconAddTimer() const { return iconAddTimer_; }
 
  private:
   friend LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -221,13 +224,25 @@ class CMainFrame {
     return tq::PrinterKeyOf(m_szPrinterName.View(), m_szPortName.View());
   }
 
-  // Start-up steps.
-  int DuplicationChk();
+  // Start-up steps, each kRunning when the start-up goes on, else why it ends
+  // (frame/start_up_end.h).
+  tq::StartEnd StartUpSteps();
+  tq::StartEnd DuplicationChk();
   // Whether the printer may be watched, asked again while the spooler gives no answer.
-  tq::PrinterStanding AskPrinterStanding() const;
-  int LoadRegSet();
-  // Adds the icon with the pictures of MODULES, or, without them, changes its picture.
+  tq::PrinterStanding AskPrinterStanding();
+  // The driver profile into m_szDatPath, looked for again while the spooler gives no answer.
+  tq::StartEnd FindDriverProfile();
+  tq::StartEnd LoadRegSet();
+  // The icon settings of the open target key KEY; a target that lacks "TrayIconEnable" has the
+  // printer module fill in its defaults first.
+  tq::StartEnd ReadTargetSettings(HKEY key);
+  // Adds the icon with the pictures of MODULES, or, without them, changes its picture. 1 when the
+  // shell holds the icon; a refused one is offered again (OfferIconAgain).
   int SetTrayIcon(int iconIndex, const tq::DriverModules* modules);
+  // Offers the wanted icon to the shell again after the wait of ATTEMPT (tq::kIconAddRetryWaitsMs);
+  // none after the last.
+  void OfferIconAgain(std::size_t attempt);
+  static void CALLBACK OnIconAddTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
   // Loads the menu from MODULES and makes its first item the printer's; false when it has none.
   bool LoadPopupMenu(const tq::DriverModules& modules);
 
@@ -258,7 +273,8 @@ class CMainFrame {
   // Writes TEXT as a new command file and starts PROGRAM with it; the file is deleted again when
   // the program does not start. Nonzero when it started.
   int StartWithCmdFile(std::u16string_view program, std::u16string_view text);
-  // Takes the port the spooler reports for the printer; false when it does not fit.
+  // Takes the port the programs get from what the spooler reports for the printer
+  // (tq::PortForPrograms); false when it does not fit.
   bool RefreshPortName();
   void RunDriverUpdate(std::u16string_view param, const tq::Text260& folder);
   void StartProgramEntry(std::u16string_view param);
@@ -296,6 +312,8 @@ class CMainFrame {
   const CAddOn* addOn_;
   const tq::SystemInfo* system_;
   const tq::DriverInfoSource* spooler_;
+  tq::SleepingPause sleepingPause_;
+  tq::RetryPause& pause_;
   UINT taskbarCreated_ = 0;
 
   // The printer and how the instance was started.
@@ -333,4 +351,8 @@ class CMainFrame {
   UINT_PTR m_nMaskTimer = 0;
   // Set once DestroyWindow has run.
   bool released_ = false;
+  // While the notification area has not taken the icon: the timer that offers it again, and the
+  // attempt it makes.
+  UINT_PTR iconAddTimer_ = 0;
+  std::size_t iconAddAttempt_ = 0;
 };

@@ -1,21 +1,17 @@
 #include "frame/tray_icon_win.h"
 
 #include <algorithm>
+#include <string>
 
-#include "base/fixed_text.h"
 #include "base/wide_text_win.h"
 
 namespace tq {
 
 static_assert(sizeof(NOTIFYICONDATAW) >= TrayIconRecord::kRecordSize, "the shell reads 968 bytes");
 
-bool TrayIconRecord::SetTip(std::u16string_view text) {
-  FixedText<kTipCapacity> tip;
-  if (!tip.Assign(text)) {
-    return false;
-  }
-  std::copy_n(tip.CStr(), tip.Length() + 1, AsU16(m_nid.szTip));
-  return true;
+void TrayIconRecord::SetTip(std::u16string_view text) {
+  const std::u16string tip = TrayTipOf(text, kTipCapacity);
+  std::copy_n(tip.c_str(), tip.size() + 1, AsU16(m_nid.szTip));
 }
 
 bool TrayIconRecord::Add(HWND window, UINT callbackMessage, HMODULE module, int slot,
@@ -33,19 +29,25 @@ bool TrayIconRecord::Add(HWND window, UINT callbackMessage, HMODULE module, int 
   slot_ = slot;
   iconSize_ = iconSize;
   m_nid.hIcon = m_hIcon[slot].Get();
-  return Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE;
+  shown_ = Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE;
+  return shown_;
 }
 
 void TrayIconRecord::ChangePicture(int slot) {
   slot_ = slot;
   m_nid.hIcon = m_hIcon[slot].Get();
-  Shell_NotifyIconW(NIM_MODIFY, &m_nid);
+  if (shown_) {
+    Shell_NotifyIconW(NIM_MODIFY, &m_nid);
+  }
 }
 
-void TrayIconRecord::AddAgain() {
-  if (Added()) {
-    Shell_NotifyIconW(NIM_ADD, &m_nid);
+bool TrayIconRecord::AddAgain() {
+  if (!Added()) {
+    return false;
   }
+  // A shell that timed out on the first add may hold the icon all the same.
+  shown_ = Shell_NotifyIconW(NIM_ADD, &m_nid) != FALSE || Shell_NotifyIconW(NIM_MODIFY, &m_nid);
+  return shown_;
 }
 
 bool TrayIconRecord::ReloadPictures(HMODULE module, int iconSize) {
@@ -60,7 +62,7 @@ bool TrayIconRecord::ReloadPictures(HMODULE module, int iconSize) {
       m_hIcon[i].Reset(icon);
       if (i == slot_) {
         m_nid.hIcon = icon;
-        if (Added()) {
+        if (shown_) {
           Shell_NotifyIconW(NIM_MODIFY, &m_nid);
         }
       }
@@ -76,8 +78,10 @@ bool TrayIconRecord::ReloadPictures(HMODULE module, int iconSize) {
 
 void TrayIconRecord::Delete() {
   if (Added()) {
+    // Also when refused: a shell that timed out may hold it all the same.
     Shell_NotifyIconW(NIM_DELETE, &m_nid);
     m_nid.hWnd = nullptr;
+    shown_ = false;
   }
 }
 

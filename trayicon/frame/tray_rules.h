@@ -2,7 +2,10 @@
 // to, which handlers a menu command reaches, and which of the three icons a setting shows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "base/menu_ids.h"
 
@@ -59,5 +62,16 @@ CommandRoute RouteCommand(std::uint32_t commandId);
 
 // The icon shown for a "TrayIconSelected" value: 0, 1 and 2 as they are, anything else the first.
 int TrayIconSlot(std::int32_t selected);
+
+// The icon's tooltip for NAME (the printer's, or the port's) in a record holding CAPACITY code
+// units with the terminator: NAME when it fits, else cut to end in "..." within it, never inside a
+// character of two code units. A long name is no reason to show no icon.
+std::u16string TrayTipOf(std::u16string_view name, std::size_t capacity);
+
+// The waits before the icon is offered again to a notification area that refused it (busy at
+// logon, or not there yet): growing, about two minutes in all. After them the icon comes back when
+// the notification area says it is there ("TaskbarCreated").
+inline constexpr std::uint32_t kIconAddRetryWaitsMs[] = {1000,  2000,  4000, 8000,
+                                                         15000, 30000, 60000};
 
 }  // namespace tq

@@ -111,4 +111,33 @@ TEST(TrayIconSlot, OutsideTheThreeIconsShowsTheFirst) {
   }
 }
 
+// A name that fits is the tooltip as it is; a longer one is cut to end in "..." within the 127
+// characters, and a character outside the Basic Multilingual Plane is never cut in half.
+TEST(TrayTipOf, LongNamesAreCutWithAnEllipsis) {
+  const std::u16string fits(127, u'a');
+  const std::u16string emoji = u"\U0001F5A8";  // two code units
+  struct Case {
+    const char* what;
+    std::u16string name;
+    std::u16string tip;
+  };
+  const Case cases[] = {
+      {"short", u"Laser", u"Laser"},
+      {"empty", u"", u""},
+      {"127 characters", fits, fits},
+      {"128 characters", fits + u"b", std::u16string(124, u'a') + u"..."},
+      {"150 characters", std::u16string(150, u'c'), std::u16string(124, u'c') + u"..."},
+      {"a pair across the cut", std::u16string(123, u'd') + emoji + u"tail" + fits,
+       std::u16string(123, u'd') + u"..."},
+      {"a pair before the cut", std::u16string(122, u'e') + emoji + u"tail" + fits,
+       std::u16string(122, u'e') + emoji + u"..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::u16string tip = tq::TrayTipOf(c.name, 128);
+    EXPECT_EQ(tip, c.tip);
+    EXPECT_LE(tip.size(), 127u);
+  }
+}
+
 }  // namespace

@@ -36,16 +36,4 @@ WatchTick DecideWatchTick(WatchTimer timer, bool iconInstall, WatchChecks& check
   return WatchTick::kClose;
 }
 
-PrinterStanding AskStanding(StandingQuestion& question, std::span<const std::uint32_t> waits) {
-  PrinterStanding standing = question.Ask();
-  for (std::uint32_t wait : waits) {
-    if (standing != PrinterStanding::kUnknown) {
-      break;
-    }
-    question.Wait(wait);
-    standing = question.Ask();
-  }
-  return standing;
-}
-
 }  // namespace tq

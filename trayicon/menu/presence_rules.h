@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 namespace tq {
 
@@ -56,20 +55,5 @@ enum class PrinterStanding {
   kGone,
   kUnknown,  // the spooler gave no answer
 };
-
-class StandingQuestion {
- public:
-  virtual ~StandingQuestion() = default;
-  virtual PrinterStanding Ask() = 0;
-  virtual void Wait(std::uint32_t milliseconds) = 0;
-};
-
-// The waits between the start-up's questions while the spooler gives no answer: a spooler that is
-// slow at logon still gets the icon shown, and one that does not answer ends the start-up within
-// about 7.5 s, with its autostart kept for the next logon.
-inline constexpr std::uint32_t kStandingRetryWaitsMs[] = {500, 1000, 2000, 4000};
-
-// Asks, and asks again after each of WAITS while the answer is kUnknown; the last answer.
-PrinterStanding AskStanding(StandingQuestion& question, std::span<const std::uint32_t> waits);
 
 }  // namespace tq

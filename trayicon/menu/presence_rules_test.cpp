@@ -4,13 +4,10 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace {
 
 using tq::MaskAnswer;
-using tq::PrinterStanding;
 
 // Answers from the case and records which checks the rule asked for, in order.
 class ScriptedChecks final : public tq::WatchChecks {
@@ -29,24 +26,6 @@ class ScriptedChecks final : public tq::WatchChecks {
  private:
   MaskAnswer mask_;
   bool present_;
-};
-
-// Gives the scripted answers one after the other (the last again when they run out) and records
-// the waits asked for.
-class ScriptedStanding final : public tq::StandingQuestion {
- public:
-  explicit ScriptedStanding(std::vector<PrinterStanding> answers) : answers_(std::move(answers)) {}
-  PrinterStanding Ask() override {
-    const PrinterStanding answer = answers_[asked < answers_.size() ? asked : answers_.size() - 1];
-    ++asked;
-    return answer;
-  }
-  void Wait(std::uint32_t milliseconds) override { waits.push_back(milliseconds); }
-  std::size_t asked = 0;
-  std::vector<std::uint32_t> waits;
-
- private:
-  std::vector<PrinterStanding> answers_;
 };
 
 TEST(ClassifyWatchTimer, MaskFirstAndStoppedTimersMatchNothing) {
@@ -105,37 +84,6 @@ TEST(DecideWatchTick, ChecksInOrderAndRearmsOrCloses) {
     EXPECT_EQ(tq::DecideWatchTick(c.timer, c.iconInstall, checks), c.want)
         << static_cast<int>(c.timer) << c.iconInstall << static_cast<int>(c.mask) << c.present;
     EXPECT_EQ(checks.asked, c.asked);
-  }
-}
-
-// The start-up asks again only while the spooler gives no answer, and never longer than the waits.
-TEST(AskStanding, AsksAgainOnlyWithoutAnAnswer) {
-  const std::vector<std::uint32_t> waits = {500, 1000, 2000, 4000};
-  struct Case {
-    const char* what;
-    std::vector<PrinterStanding> answers;
-    PrinterStanding want;
-    std::vector<std::uint32_t> waited;
-  };
-  const Case cases[] = {
-      {"answered at once", {PrinterStanding::kWatched}, PrinterStanding::kWatched, {}},
-      {"gone at once", {PrinterStanding::kGone}, PrinterStanding::kGone, {}},
-      {"a slow spooler",
-       {PrinterStanding::kUnknown, PrinterStanding::kUnknown, PrinterStanding::kWatched},
-       PrinterStanding::kWatched,
-       {500, 1000}},
-      {"masked once it answers",
-       {PrinterStanding::kUnknown, PrinterStanding::kMasked},
-       PrinterStanding::kMasked,
-       {500}},
-      {"never an answer", {PrinterStanding::kUnknown}, PrinterStanding::kUnknown, waits},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ScriptedStanding question(c.answers);
-    EXPECT_EQ(tq::AskStanding(question, waits), c.want);
-    EXPECT_EQ(question.waits, c.waited);
-    EXPECT_EQ(question.asked, c.waited.size() + 1);
   }
 }
 

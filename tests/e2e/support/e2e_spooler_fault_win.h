@@ -30,7 +30,8 @@ class FaultySpooler {
   std::wstring CommandLineOf(const std::wstring& commandLine) const;
 
   // The calls that fail from now on, as tests/e2e/spooler_fault/spooler_fault_control.h writes
-  // them ("OpenPrinterW=1722", "*=1722", "OpenPrinterW@NAME=5;EnumPrintersW=1722"); empty: none.
+  // them ("OpenPrinterW=1722", "*=1722", "OpenPrinterW@NAME=5;EnumPrintersW=1722", for a while
+  // and at a later step "GetPrinterW:2=1722,after=1,times=3"); empty: none.
   bool SetFaults(const std::wstring& faults) const;
   // The calls that answer late from now on, by how many milliseconds, written as faults are
   // ("OpenPrinterW=20000", "*=3000"); empty: none. A delayed call may fail too.
