@@ -12,6 +12,8 @@ endif()
 
 option(TQ_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 
+include(${CMAKE_CURRENT_LIST_DIR}/reproducible.cmake)
+
 if(WIN32)
   add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601
                           WINVER=0x0601)
@@ -65,7 +67,8 @@ function(tq_split_debug_info)
       set_target_properties(${target} PROPERTIES TQ_SYMBOLS_FILE
                             $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.pdb)
     elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      set(objcopy ${CMAKE_OBJCOPY})
+      # GNU objcopy writes a new time stamp into the module unless SOURCE_DATE_EPOCH names one.
+      set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${TQ_SOURCE_DATE_EPOCH} ${CMAKE_OBJCOPY})
       add_custom_command(TARGET ${target} POST_BUILD
         COMMAND ${objcopy} --only-keep-debug ${module} ${module}.debug
         COMMAND ${objcopy} --strip-debug --add-gnu-debuglink=${module}.debug ${module}
