@@ -47,6 +47,8 @@ set(CPACK_PACKAGE_NAME trayicon)
 set(CPACK_PACKAGE_VENDOR TOLVA)
 set(CPACK_PACKAGE_FILE_NAME trayicon-${PROJECT_VERSION}-win64)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
+# (include(CPack) leaves the source package's name in CPACK_PACKAGE_FILE_NAME.)
+set(TQ_PACKAGE_ZIP ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip)
 include(CPack)
 
 # The checks of what ships, in the tree that makes the ZIP (TQ_SHIP_CHECKS, which the
@@ -56,8 +58,7 @@ option(TQ_SHIP_CHECKS "Test the ZIP's bundle under Wine and the shipped files' r
 if(TQ_SHIP_CHECKS AND TQ_UNDER_WINE)
   add_test(NAME package COMMAND ${CMAKE_CPACK_COMMAND} --config ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
   set_tests_properties(package PROPERTIES FIXTURES_SETUP zip LABELS "wine;ship")
-  add_test(NAME test_bundle COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-bundle
-           ${CPACK_PACKAGE_DIRECTORY}/${CPACK_PACKAGE_FILE_NAME}.zip)
+  add_test(NAME test_bundle COMMAND ${PROJECT_SOURCE_DIR}/scripts/test-bundle ${TQ_PACKAGE_ZIP})
   set_tests_properties(test_bundle PROPERTIES FIXTURES_REQUIRED zip LABELS "wine;ship" TIMEOUT 1200)
   tq_test_session(test_bundle)
   get_filename_component(preset ${CMAKE_BINARY_DIR} NAME)
