@@ -139,6 +139,10 @@ endfunction()
 # TQ_EXPECT_SCHEME, so that it can tell a session that is not what the run is for. Call it after
 # everything that sets PROGRAM's environment.
 function(tq_add_session_test program name)
+  # Sessions of another display exist under Wine only (scripts/wine-session).
+  if(NOT TQ_UNDER_WINE)
+    return()
+  endif()
   cmake_parse_arguments(PARSE_ARGV 2 session "" "DPI;SCHEME" "ARGS")
   set(options)
   set(expected)
