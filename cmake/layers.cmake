@@ -4,6 +4,18 @@
 # ("fatal error: app/log.h: No such file or directory"), and a call into a higher folder fails to
 # link in the layer's own test programs.
 
+# tq_link_folder(FOLDER LINK): LINK is a symbolic link to FOLDER, or, where none can be made
+# (Windows without developer mode), a copy of FOLDER's headers, made again when one of them
+# changes. (COPY_ON_ERROR copies no folder's content before CMake 4.3.)
+function(tq_link_folder folder link)
+  file(CREATE_LINK ${folder} ${link} RESULT result SYMBOLIC)
+  if(NOT result EQUAL 0)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${folder}/*.h)
+    set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${headers})
+    file(COPY ${folder}/ DESTINATION ${link} FILES_MATCHING PATTERN "*.h")
+  endif()
+endfunction()
+
 # tq_add_layer(NAME [BELOW LOWER]): the library tq_NAME for trayicon/NAME. Its include view is
 # build/layers/NAME, with a link to each folder the layer may use.
 function(tq_add_layer name)
@@ -19,7 +31,7 @@ function(tq_add_layer name)
   file(REMOVE_RECURSE ${view})
   file(MAKE_DIRECTORY ${view})
   foreach(folder ${folders})
-    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/trayicon/${folder} ${view}/${folder} SYMBOLIC)
+    tq_link_folder(${CMAKE_SOURCE_DIR}/trayicon/${folder} ${view}/${folder})
   endforeach()
 
   add_library(tq_${name} STATIC)

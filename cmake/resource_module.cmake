@@ -12,7 +12,16 @@ function(tq_add_resource_module target file_name rc_file)
     OUTPUT_NAME ${base_name}
     SUFFIX ${extension}
     RUNTIME_OUTPUT_DIRECTORY ${TQ_KIT_PACKAGE_DIR})
-  target_link_options(${target} PRIVATE -nostdlib -Wl,-e,0)
+  if(MSVC)
+    target_link_options(${target} PRIVATE /NOENTRY)
+  else()
+    target_link_options(${target} PRIVATE -nostdlib -Wl,-e,0)
+  endif()
+  # lld refuses a module without an entry point: GNU ld links it (the clang toolchain names it).
+  if(TQ_RESOURCE_MODULE_LINKER)
+    target_link_options(${target} PRIVATE -fuse-ld=${TQ_RESOURCE_MODULE_LINKER})
+    set_target_properties(${target} PROPERTIES TQ_GNU_LD TRUE)
+  endif()
   if(arg_DEPENDS)
     set_source_files_properties(${rc_file} PROPERTIES OBJECT_DEPENDS "${arg_DEPENDS}")
   endif()

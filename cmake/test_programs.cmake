@@ -6,16 +6,32 @@
 # Labels: native or wine by tree; unit for a program that tests the code in its own process, e2e
 # for one that starts the real programs, and what a program adds (reliability, display, ...).
 
-# tq_wine_path(VARIABLE PATH): PATH as Windows programs under Wine see it, through drive Z:.
+# A Windows tree built on Linux runs its programs under Wine: through the cross-compiling emulator,
+# and they see the tree's files through drive Z:. Built on Windows, they run as they are.
+if(WIN32 AND NOT CMAKE_HOST_WIN32)
+  set(TQ_UNDER_WINE ON)
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+  endif()
+else()
+  set(TQ_UNDER_WINE OFF)
+endif()
+
+# tq_wine_path(VARIABLE PATH): PATH as the Windows test programs see it: under Wine through drive
+# Z:, on Windows as a native path.
 function(tq_wine_path variable path)
-  string(REPLACE "/" "\\" wine_path "Z:${path}")
+  if(TQ_UNDER_WINE)
+    string(REPLACE "/" "\\" wine_path "Z:${path}")
+  else()
+    file(TO_NATIVE_PATH "${path}" wine_path)
+  endif()
   set(${variable} "${wine_path}" PARENT_SCOPE)
 endfunction()
 
 set(TQ_WINE_SESSIONS_DIR ${CMAKE_BINARY_DIR}/wine-sessions)
 set(TQ_WINE_TEMPLATE_DIR ${CMAKE_BINARY_DIR}/wine-template)
 
-if(WIN32)
+if(TQ_UNDER_WINE)
   # The template prefix every session copies, booted once per run; and at the end, whatever a test
   # that ctest killed (its time-out) left running.
   add_test(NAME wine_template_setup
@@ -29,7 +45,7 @@ endif()
 # tq_test_session(TEST): the ctest test TEST runs Windows programs in a session of its own, copied
 # from the run's template.
 function(tq_test_session test)
-  if(WIN32)
+  if(TQ_UNDER_WINE)
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
                  "TQ_WINE_SESSION_DIR=${TQ_WINE_SESSIONS_DIR}/${test}"
                  "TQ_WINE_TEMPLATE=${TQ_WINE_TEMPLATE_DIR}/prefix")
@@ -123,6 +139,10 @@ endfunction()
 # TQ_EXPECT_SCHEME, so that it can tell a session that is not what the run is for. Call it after
 # everything that sets PROGRAM's environment.
 function(tq_add_session_test program name)
+  # Sessions of another display exist under Wine only (scripts/wine-session).
+  if(NOT TQ_UNDER_WINE)
+    return()
+  endif()
   cmake_parse_arguments(PARSE_ARGV 2 session "" "DPI;SCHEME" "ARGS")
   set(options)
   set(expected)

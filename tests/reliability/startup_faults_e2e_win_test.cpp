@@ -36,9 +36,6 @@ using traye2e::WaitForRunning;
 using traye2e::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
-// The start-up asks a spooler that does not answer for about 7.5 s a question.
-constexpr DWORD kStartUpGivesUpMs = 7500;
-
 class StartupFaultsE2E : public traye2e::TrayE2E {
  protected:
   void SetUp() override {

@@ -6,10 +6,14 @@
 
 namespace tqtest {
 
-std::wstring KitDir() {
+std::wstring EnvironmentPath(const wchar_t* name) {
   wchar_t buffer[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableW(L"TQ_KIT_DIR", buffer, MAX_PATH);
+  const DWORD length = GetEnvironmentVariableW(name, buffer, MAX_PATH);
   return length > 0 && length < MAX_PATH ? std::wstring(buffer, length) : std::wstring();
+}
+
+std::wstring KitDir() {
+  return EnvironmentPath(L"TQ_KIT_DIR");
 }
 
 std::wstring KitLoadRecordFile(const std::wstring& name) {

@@ -5,8 +5,12 @@
 
 namespace tqtest {
 
+// A path from the environment variable NAME that the test's CMake (or the test bundle's
+// run-tests.cmd) sets; empty when it is not set or longer than MAX_PATH.
+std::wstring EnvironmentPath(const wchar_t* name);
+
 // The package folder (kitinstall.exe and every driver file), from the environment variable
-// TQ_KIT_DIR that the test's CMake sets; empty when it is not set.
+// TQ_KIT_DIR; empty when it is not set.
 std::wstring KitDir();
 
 // A file of the kit's load-recording modules (TQLOADREC.DLL, TQLOADUSE.DLL), which the kit builds

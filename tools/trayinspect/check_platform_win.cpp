@@ -102,7 +102,7 @@ std::u16string ReadSection(std::u16string_view profile, std::u16string_view sect
 std::u16string PackagePath(std::u16string_view hostPath) {
   // A path given relative to where the tool runs names the same file absolutely, as the spooler
   // names an installed driver's files; one that cannot be made so stays as given.
-  const std::u16string given(hostPath);
+  std::u16string given(hostPath);
   const DWORD length = GetFullPathNameW(tq::AsWide(given), 0, nullptr, nullptr);
   if (given.empty() || length == 0) {
     return given;

@@ -108,5 +108,12 @@ TEST(CmdlineCommand, FileOrText) {
   std::filesystem::remove_all(dir);
 }
 
+// --version prints the project's version and nothing else.
+TEST(VersionOption, PrintsTheProjectVersion) {
+  const ProcessRun run = RunTrayinspect("--version");
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, std::string("trayinspect ") + TQ_PROJECT_VERSION + "\n");
+}
+
 }  // namespace
 }  // namespace trayinspect

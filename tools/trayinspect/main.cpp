@@ -26,6 +26,7 @@ int Usage() {
   for (const auto& [name, command] : Commands()) {
     std::fprintf(stderr, "  trayinspect %s %s\n", name.c_str(), command.usage);
   }
+  std::fprintf(stderr, "  trayinspect --version\n");
   return 2;
 }
 
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = trayinspect::Arguments(argc, argv);
   if (args.empty()) {
     return trayinspect::Usage();
+  }
+  if (args.front() == "--version") {
+    std::printf("trayinspect %s\n", TRAYINSPECT_VERSION);
+    return 0;
   }
   const auto found = trayinspect::Commands().find(args.front());
   if (found == trayinspect::Commands().end()) {

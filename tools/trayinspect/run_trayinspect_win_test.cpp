@@ -7,6 +7,7 @@
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
+#include "kit_support_win.h"
 #include "process_start_win.h"
 
 namespace trayinspect {
@@ -53,8 +54,7 @@ Outcome RunTrayInspect(const std::wstring& arguments) {
     if (!out || !err) {
       return outcome;
     }
-    const std::string exe = TRAYINSPECT_PATH;
-    std::wstring line = L"\"" + std::wstring(exe.begin(), exe.end()) + L"\" " + arguments;
+    std::wstring line = L"\"" + tqtest::EnvironmentPath(L"TQ_TRAYINSPECT_EXE") + L"\" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;

@@ -13,7 +13,7 @@ struct Outcome {
   std::string err;    // standard error, likewise
 };
 
-// Runs "trayinspect ARGUMENTS" (TRAYINSPECT_PATH), waits a minute at most and reads both outputs
+// Runs "trayinspect ARGUMENTS" (TQ_TRAYINSPECT_EXE), waits a minute at most and reads both outputs
 // back from files of the temporary folder.
 Outcome RunTrayInspect(const std::wstring& arguments);
 

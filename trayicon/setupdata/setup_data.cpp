@@ -249,7 +249,7 @@ int CSetupData::EnterOfValue(std::u16string_view value, std::u16string_view driv
   return 0;
 }
 
-void CSetupData::ReportSkip(tq::SetupDataSkip skip) const {
+void CSetupData::ReportSkip(const tq::SetupDataSkip& skip) const {
   if (skipSink_ != nullptr) {
     skipSink_->Skipped(skip);
   }

@@ -92,7 +92,7 @@ class CSetupData {
   int EnterOfValue(std::u16string_view value, std::u16string_view driverDirectory,
                    EnterScratch& scratch, CRegEnterItem& item,
                    std::vector<std::u16string>* conditions = nullptr) const;
-  void ReportSkip(tq::SetupDataSkip skip) const;
+  void ReportSkip(const tq::SetupDataSkip& skip) const;
   // FindValue over the loaded content.
   std::u16string FindInContent(std::u16string_view keyPath, std::u16string_view valueName);
 
