@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include "base/unique_handle_win.h"
+#include "e2e_failure.h"
 
 namespace tqe2e {
 namespace {
@@ -81,14 +82,6 @@ bool RunRemote(HANDLE process, const BYTE* start, void* parameter, DWORD& exitCo
       parameter, 0, nullptr));
   return thread && WaitForSingleObject(thread.Get(), kRemoteTimeoutMs) == WAIT_OBJECT_0 &&
          GetExitCodeThread(thread.Get(), &exitCode);
-}
-
-bool Failed(std::wstring& error, const std::wstring& message, DWORD code = GetLastError()) {
-  error = message;
-  if (code != 0) {
-    error += L" (error " + std::to_wstring(code) + L")";
-  }
-  return false;
 }
 
 }  // namespace

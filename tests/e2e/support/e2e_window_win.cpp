@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/unique_handle_win.h"
+#include "e2e_failure.h"
 #include "e2e_remote_win.h"
 #include "e2e_wait.h"
 #include "menu_probe_win.h"
@@ -68,14 +69,6 @@ std::wstring ProbePath() {
   const DWORD own = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
   const std::wstring path(buffer, own < MAX_PATH ? own : 0);
   return path.substr(0, path.find_last_of(L'\\') + 1) + kProbeModule;
-}
-
-bool Failed(std::wstring& error, const std::wstring& message, DWORD code = GetLastError()) {
-  error = message;
-  if (code != 0) {
-    error += L" (error " + std::to_wstring(code) + L")";
-  }
-  return false;
 }
 
 }  // namespace
