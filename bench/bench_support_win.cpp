@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 
@@ -9,6 +10,7 @@
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
 #include "e2e_run_key_win.h"
+#include "e2e_window_win.h"
 #include "menu/run_entry.h"
 #include "base/wide_text_win.h"
 #include "e2e_log_win.h"
@@ -85,6 +87,57 @@ bool WriteRunValue(const std::wstring& name, const std::wstring& commandLine) {
   return RegSetKeyValueW(
              HKEY_CURRENT_USER, tqe2e::kRunKey, name.c_str(), REG_SZ, commandLine.c_str(),
              static_cast<DWORD>((commandLine.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+std::wstring LogonPrinterName(int index) {
+  wchar_t name[32];
+  std::swprintf(name, 32, L"KX Logon %03d", index + 1);
+  return name;
+}
+
+bool AddLogonPrinters(const std::wstring& kitinstall, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::wstring name = LogonPrinterName(i);
+    tq::UniquePrinter printer;
+    // Only the missing ones: kitinstall refuses a name that exists (a second run in a session).
+    if (OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.Put(), nullptr)) {
+      continue;
+    }
+    if (!Run(Quoted(kitinstall) + L" printer " + Quoted(name) + L" LPT1: " + kLogonPrinterModel)) {
+      std::fprintf(stderr, "bench: cannot add the printer %s\n", tqtest::Narrow(name).c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<int> ParseSizes(const wchar_t* text, int limit) {
+  std::vector<int> sizes;
+  for (const wchar_t* at = text; *at != L'\0';) {
+    wchar_t* end = nullptr;
+    const long size = std::wcstol(at, &end, 10);
+    if (end == at || size <= 0 || size > limit) {
+      return {};
+    }
+    sizes.push_back(static_cast<int>(size));
+    at = *end == L',' ? end + 1 : end;
+  }
+  return sizes;
+}
+
+bool CloseWindowsOf(const wchar_t* className, const wchar_t* title, DWORD timeoutMs) {
+  std::vector<tq::UniqueKernelHandle> processes;
+  for (const HWND window : tqe2e::TopLevelWindows(className, title)) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    processes.emplace_back(OpenProcess(SYNCHRONIZE, FALSE, id));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+  }
+  bool ended = true;
+  for (const tq::UniqueKernelHandle& process : processes) {
+    ended = ended && process && WaitForSingleObject(process.Get(), timeoutMs) == WAIT_OBJECT_0;
+  }
+  return ended;
 }
 
 bool Poll(DWORD timeoutMs, DWORD intervalMs, const std::function<bool()>& ready) {

@@ -28,6 +28,20 @@ bool Run(const std::wstring& commandLine);
 bool ClearRunKey();
 bool WriteRunValue(const std::wstring& name, const std::wstring& commandLine);
 
+// The printers of the logon, growth and idle benchmarks: "KX Logon 001" and on (INDEX from 0), of
+// the sample driver's model kLogonPrinterModel.
+inline constexpr wchar_t kLogonPrinterModel[] = L"KX-1000";
+std::wstring LogonPrinterName(int index);
+// Adds those of the first COUNT printers the spooler does not know, on LPT1:, with "KITINSTALL
+// printer"; false, said on stderr, when one cannot be added.
+bool AddLogonPrinters(const std::wstring& kitinstall, int count);
+// The numbers of printers a benchmark is asked for: "1,10,20", each from 1 to LIMIT; empty when
+// TEXT is not such a list.
+std::vector<int> ParseSizes(const wchar_t* text, int limit);
+// Posts WM_CLOSE to every top-level window of CLASS_NAME and TITLE, as the printer software closes
+// its programs, and waits for their processes; true when all ended within TIMEOUT_MS each.
+bool CloseWindowsOf(const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
+
 // Asks READY every INTERVAL_MS until it says yes (true) or TIMEOUT_MS have passed (false).
 bool Poll(DWORD timeoutMs, DWORD intervalMs, const std::function<bool()>& ready);
 

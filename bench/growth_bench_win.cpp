@@ -9,8 +9,8 @@
 //   bench_growth_win KITINSTALL [ROUNDS [SIZES]]
 //
 // The printers "KX Logon 001" and on are added when missing. The benchmark writes the current
-// user's local monitoring targets and the records of the single-instance table of the sample
-// driver; it must run while no instance of ours does.
+// user's local monitoring targets (and deletes them at its end) and the records of the
+// single-instance table of the sample driver; it must run while no instance of ours does.
 #include <windows.h>
 #include <winspool.h>
 
@@ -48,19 +48,8 @@ using bench::Run;
 constexpr int kDefaultSizes[] = {1, 10, 20, 50, 100};
 constexpr wchar_t kLocalTargets[] = L"Software\\TOLVA\\KVX3\\KVXData\\TVLTarget";
 
-std::wstring PrinterName(int index) {
-  wchar_t name[32];
-  std::swprintf(name, 32, L"KX Logon %03d", index + 1);
-  return name;
-}
-
 std::u16string Key(int index) {
-  return tq::AsU16(PrinterName(index).c_str());
-}
-
-bool PrinterExists(const std::wstring& name) {
-  tq::UniquePrinter printer;
-  return OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.Put(), nullptr) != FALSE;
+  return tq::AsU16(bench::LogonPrinterName(index).c_str());
 }
 
 // The same record logic over plain memory: what the table's rules cost without the views.
@@ -133,20 +122,6 @@ struct Piece {
   std::vector<double> ms;
 };
 
-std::vector<int> ParseSizes(const wchar_t* text) {
-  std::vector<int> sizes;
-  for (const wchar_t* at = text; *at != L'\0';) {
-    wchar_t* end = nullptr;
-    const long size = std::wcstol(at, &end, 10);
-    if (end == at || size <= 0 || size >= tq::MAP_RECORD_COUNT) {
-      return {};
-    }
-    sizes.push_back(static_cast<int>(size));
-    at = *end == L',' ? end + 1 : end;
-  }
-  return sizes;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -157,7 +132,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring kitinstall = argv[1];
   const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : 15;
   const std::vector<int> sizes =
-      argc > 3 ? ParseSizes(argv[3])
+      argc > 3 ? bench::ParseSizes(argv[3], tq::MAP_RECORD_COUNT - 1)
                : std::vector<int>(std::begin(kDefaultSizes), std::end(kDefaultSizes));
   if (sizes.empty()) {
     std::fprintf(stderr, "bench_growth_win: SIZES is a list of numbers such as 1,10,20\n");
@@ -187,13 +162,8 @@ int wmain(int argc, wchar_t** argv) {
       {"sweep of the monitoring targets", {}},
   };
   for (const int printers : sizes) {
-    for (int i = 0; i < printers; ++i) {
-      if (!PrinterExists(PrinterName(i)) &&
-          !Run(Quoted(kitinstall) + L" printer " + Quoted(PrinterName(i)) + L" LPT1: KX-1000")) {
-        std::fprintf(stderr, "bench_growth_win: cannot add the printer %s\n",
-                     tqtest::Narrow(PrinterName(i)).c_str());
-        return 1;
-      }
+    if (!bench::AddLogonPrinters(kitinstall, printers)) {
+      return 1;
     }
     // As many targets as printers, ours the last.
     RegDeleteTreeW(HKEY_CURRENT_USER, kLocalTargets);
@@ -201,12 +171,12 @@ int wmain(int argc, wchar_t** argv) {
       tq::Text260 path;
       if (CreateTargetKey(Key(i), false, path) != kTargetCreated) {
         std::fprintf(stderr, "bench_growth_win: cannot make the target of %s\n",
-                     tqtest::Narrow(PrinterName(i)).c_str());
+                     tqtest::Narrow(bench::LogonPrinterName(i)).c_str());
         return 1;
       }
     }
     const std::u16string ours = Key(printers - 1);
-    const std::wstring ourName = PrinterName(printers - 1);
+    const std::wstring ourName = bench::LogonPrinterName(printers - 1);
     const auto nothing = [] {};
     double* figure[std::size(pieces)];
     for (std::size_t i = 0; i < std::size(pieces); ++i) {
@@ -276,8 +246,10 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::fflush(stdout);
   }
-  // The targets of the last size stay, as a logon would have left them; the other printers'
-  // records are freed, as their instances would have left them.
+  // The targets made here lack what the driver's printer module writes into a target (an instance
+  // would find its target and take its icon as switched off): they go, and the next instance makes
+  // its own. The other printers' records are freed, as their instances would have left them.
+  RegDeleteTreeW(HKEY_CURRENT_USER, kLocalTargets);
   for (int k = 0; k + 1 < sizes.back(); ++k) {
     tq::WriteMapFirstUnit(named.Bytes(), k, 0);
   }

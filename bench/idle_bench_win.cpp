@@ -40,36 +40,24 @@ using bench::Quoted;
 using bench::Run;
 
 constexpr int kPrograms = 20;
-// The model the printers are installed with, whose profile section gives the check's interval.
-constexpr wchar_t kModel[] = L"KX-1000";
 constexpr DWORD kStartTimeoutMs = 120000;
 constexpr DWORD kCloseTimeoutMs = 60000;
 // After the last icon: the start-ups' own work (our menu builds) is over before the clock starts.
 constexpr DWORD kSettleMs = 10000;
 
-std::wstring PrinterName(int index) {
-  wchar_t name[32];
-  std::swprintf(name, 32, L"KX Logon %03d", index + 1);
-  return name;
-}
-
-bool PrinterExists(const std::wstring& name) {
-  tq::UniquePrinter printer;
-  return OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.Put(), nullptr) != FALSE;
-}
-
-// The printer check's interval our instance of PRINTER takes: "TrayIconEndTime" of the model's
-// section in the driver profile the product's own lookup finds; 0 when there is none.
+// The printer check's interval our instance of PRINTER takes: "TrayIconEndTime" of the section of
+// the printers' model in the driver profile the product's own lookup finds; 0 when there is none.
 UINT PrinterCheckIntervalMs(const std::wstring& printer) {
   const std::u16string name = tq::AsU16(printer.c_str());
-  const std::u16string model = tq::AsU16(kModel);
+  const std::u16string model = tq::AsU16(bench::kLogonPrinterModel);
   tq::Text260 driver;
   tq::Text260 profile;
   if (GetPrinterDriverName(name, driver) == 0 ||
       GetDatPath(tqtest::RealProfileSources(), driver.View(), model, name, profile) == 0) {
     return 0;
   }
-  return GetPrivateProfileIntW(kModel, L"TrayIconEndTime", 0, tq::AsWide(profile.CStr()));
+  return GetPrivateProfileIntW(bench::kLogonPrinterModel, L"TrayIconEndTime", 0,
+                               tq::AsWide(profile.CStr()));
 }
 
 double CpuSecondsOfAll(const std::vector<unsigned long>& pids) {
@@ -78,24 +66,6 @@ double CpuSecondsOfAll(const std::vector<unsigned long>& pids) {
     seconds += std::max(0.0, bench::CpuSecondsOf(pid));
   }
   return seconds;
-}
-
-// Posts WM_CLOSE to every window of the class and title, as the printer software closes them, and
-// waits for their processes.
-bool CloseAll(const wchar_t* className, const wchar_t* title) {
-  std::vector<tq::UniqueKernelHandle> processes;
-  for (const HWND window : tqe2e::TopLevelWindows(className, title)) {
-    DWORD id = 0;
-    GetWindowThreadProcessId(window, &id);
-    processes.emplace_back(OpenProcess(SYNCHRONIZE, FALSE, id));
-    PostMessageW(window, WM_CLOSE, 0, 0);
-  }
-  bool ended = true;
-  for (const tq::UniqueKernelHandle& process : processes) {
-    ended =
-        ended && process && WaitForSingleObject(process.Get(), kCloseTimeoutMs) == WAIT_OBJECT_0;
-  }
-  return ended;
 }
 
 }  // namespace
@@ -109,15 +79,10 @@ int wmain(int argc, wchar_t** argv) {
   const int seconds = _wtoi(argv[2]);
   const std::wstring bare = bench::OwnFolder() + L"bench_bare_tray.exe";
 
-  for (int i = 0; i < kPrograms; ++i) {
-    if (!PrinterExists(PrinterName(i)) &&
-        !Run(Quoted(kitinstall) + L" printer " + Quoted(PrinterName(i)) + L" LPT1: " + kModel)) {
-      std::fprintf(stderr, "bench_idle_win: cannot add the printer %s\n",
-                   tqtest::Narrow(PrinterName(i)).c_str());
-      return 1;
-    }
+  if (!bench::AddLogonPrinters(kitinstall, kPrograms)) {
+    return 1;
   }
-  const UINT interval = PrinterCheckIntervalMs(PrinterName(0));
+  const UINT interval = PrinterCheckIntervalMs(bench::LogonPrinterName(0));
   std::printf("idle: printer check every %u ms (the driver profile's), mask check every %u ms\n",
               interval, tq::kMaskCheckInterval);
 
@@ -125,7 +90,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::size_t baseIcons = tqe2e::TrayIconWindows().size();
   std::vector<tqe2e::Process> started;
   for (int i = 0; i < kPrograms; ++i) {
-    const std::wstring printer = PrinterName(i);
+    const std::wstring printer = bench::LogonPrinterName(i);
     std::wstring ours;
     if (!Run(Quoted(kitinstall) + L" autostart " + Quoted(printer)) ||
         !tqe2e::ReadRunValue(printer, ours)) {
@@ -185,8 +150,9 @@ int wmain(int argc, wchar_t** argv) {
       bench::PrintRatio("idle cpu of twenty instances", ourCpu, bareCpu);
     }
   }
-  const bool closed = CloseAll(tq::kFrameClassName, tq::kFrameTitle) &&
-                      CloseAll(bench::kBareClassName, bench::kBareTitle);
+  const bool closed =
+      bench::CloseWindowsOf(tq::kFrameClassName, tq::kFrameTitle, kCloseTimeoutMs) &&
+      bench::CloseWindowsOf(bench::kBareClassName, bench::kBareTitle, kCloseTimeoutMs);
   for (tqe2e::Process& process : started) {
     if (process.Running()) {
       process.Kill();

@@ -64,6 +64,8 @@ using bench::Run;
 using bench::WriteRunValue;
 
 constexpr int kDefaultSizes[] = {1, 10, 20, 50, 100};
+// The single-instance table holds 499 printers.
+constexpr int kMaxPrinters = 499;
 constexpr DWORD kAllIconsTimeoutMs = 180000;
 constexpr DWORD kCloseTimeoutMs = 60000;
 // After the last icon: what the programs still do of their start-up (our menu build) is in their
@@ -71,18 +73,6 @@ constexpr DWORD kCloseTimeoutMs = 60000;
 constexpr DWORD kSettleMs = 1000;
 constexpr std::uint32_t kLongWaitMs = tq::kStartWaitMs + tq::kOtherInstanceWaitMs;
 constexpr wchar_t kLocalTargets[] = L"Software\\TOLVA\\KVX3\\KVXData\\TVLTarget";
-
-std::wstring PrinterName(int index) {
-  wchar_t name[32];
-  std::swprintf(name, 32, L"KX Logon %03d", index + 1);
-  return name;
-}
-
-// True when the spooler opens a printer of NAME.
-bool PrinterExists(const std::wstring& name) {
-  tq::UniquePrinter printer;
-  return OpenPrinterW(const_cast<wchar_t*>(name.c_str()), printer.Put(), nullptr) != FALSE;
-}
 
 bool ReadFileBytes(const std::wstring& path, std::string& bytes) {
   const tq::UniqueFile file(
@@ -116,7 +106,7 @@ class Autostarts {
 
   bool Write(int printers) {
     for (int i = 0; i < printers; ++i) {
-      const std::wstring name = PrinterName(i);
+      const std::wstring name = bench::LogonPrinterName(i);
       auto known = written_.find(name);
       if (known == written_.end()) {
         Entry entry;
@@ -210,19 +200,8 @@ struct Logon {
 // Closes every window of KIND as the printer software does, and waits until their processes
 // have ended and BASE_ICONS are left in the notification area.
 bool CloseAll(const Kind& kind, std::size_t baseIcons) {
-  std::vector<tq::UniqueKernelHandle> processes;
-  for (const HWND window : tqe2e::TopLevelWindows(kind.className, kind.title)) {
-    DWORD id = 0;
-    GetWindowThreadProcessId(window, &id);
-    processes.emplace_back(OpenProcess(SYNCHRONIZE, FALSE, id));
-    PostMessageW(window, WM_CLOSE, 0, 0);
-  }
-  bool ended = true;
-  for (const tq::UniqueKernelHandle& process : processes) {
-    ended =
-        ended && process && WaitForSingleObject(process.Get(), kCloseTimeoutMs) == WAIT_OBJECT_0;
-  }
-  return ended && Poll(kCloseTimeoutMs, 10, [&] {
+  return bench::CloseWindowsOf(kind.className, kind.title, kCloseTimeoutMs) &&
+         Poll(kCloseTimeoutMs, 10, [&] {
            return tqe2e::TrayIconWindows().size() == baseIcons &&
                   tqe2e::TopLevelWindows(kind.className, kind.title).empty();
          });
@@ -477,20 +456,6 @@ void DeleteLocalTargets() {
   RegDeleteTreeW(HKEY_CURRENT_USER, kLocalTargets);
 }
 
-std::vector<int> ParseSizes(const wchar_t* text) {
-  std::vector<int> sizes;
-  for (const wchar_t* at = text; *at != L'\0';) {
-    wchar_t* end = nullptr;
-    const long size = std::wcstol(at, &end, 10);
-    if (end == at || size <= 0) {
-      return {};
-    }
-    sizes.push_back(static_cast<int>(size));
-    at = *end == L',' ? end + 1 : end;
-  }
-  return sizes;
-}
-
 struct SizeFigures {
   int printers = 0;
   double oursMs = 0.0;
@@ -509,7 +474,7 @@ int wmain(int argc, wchar_t** argv) {
   const std::wstring kitinstall = argv[1];
   const int rounds = argc > 2 ? std::max(1, _wtoi(argv[2])) : 3;
   const std::vector<int> sizes =
-      argc > 3 ? ParseSizes(argv[3])
+      argc > 3 ? bench::ParseSizes(argv[3], kMaxPrinters)
                : std::vector<int>(std::begin(kDefaultSizes), std::end(kDefaultSizes));
   if (sizes.empty()) {
     std::fprintf(stderr, "bench_logon_win: SIZES is a list of numbers such as 1,10,20\n");
@@ -524,36 +489,30 @@ int wmain(int argc, wchar_t** argv) {
                   tq::kFrameTitle,
                   [&](int printers) { return autostarts.Write(printers); },
                   false};
-  const Kind bareKind{
-      "bare programs",
-      L"bench_bare_tray.exe",
-      bench::kBareClassName,
-      bench::kBareTitle,
-      [&](int printers) {
-        for (int i = 0; i < printers; ++i) {
-          if (!WriteRunValue(PrinterName(i),
-                             Quoted(bare) + L" " + Quoted(PrinterName(i)) + L" /WAITS")) {
-            return false;
-          }
-        }
-        return true;
-      },
-      true};
+  const Kind bareKind{"bare programs",
+                      L"bench_bare_tray.exe",
+                      bench::kBareClassName,
+                      bench::kBareTitle,
+                      [&](int printers) {
+                        for (int i = 0; i < printers; ++i) {
+                          if (!WriteRunValue(bench::LogonPrinterName(i),
+                                             Quoted(bare) + L" " +
+                                                 Quoted(bench::LogonPrinterName(i)) + L" /WAITS")) {
+                            return false;
+                          }
+                        }
+                        return true;
+                      },
+                      true};
 
   // Wine's tray shows its window with the first icon; there may be none yet.
   const std::size_t baseIcons = tqe2e::TrayIconWindows().size();
   std::vector<SizeFigures> results;
   bool measured = true;
   for (const int printers : sizes) {
-    // Only the missing ones: kitinstall refuses a name that exists (a second run in a session).
-    for (int i = 0; i < printers; ++i) {
-      if (!PrinterExists(PrinterName(i)) &&
-          !Run(Quoted(kitinstall) + L" printer " + Quoted(PrinterName(i)) + L" LPT1: KX-1000")) {
-        std::fprintf(stderr, "bench_logon_win: cannot add the printer %s\n",
-                     tqtest::Narrow(PrinterName(i)).c_str());
-        ClearRunKey();
-        return 1;
-      }
+    if (!bench::AddLogonPrinters(kitinstall, printers)) {
+      ClearRunKey();
+      return 1;
     }
     DeleteLocalTargets();
     Rounds firstLogon;
