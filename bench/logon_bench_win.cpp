@@ -195,6 +195,8 @@ struct Logon {
   int longWaits = -1;
   // The processes of the N windows, in no particular order.
   std::vector<DWORD> processes;
+  // The logon could not start one of its programs.
+  bool notAllStarted = false;
 };
 
 // Closes every window of KIND as the printer software does, and waits until their processes
@@ -230,18 +232,24 @@ bool LogOn(const Kind& kind, int printers, const std::wstring& kitinstall, std::
   }
   LONG64 firstIcon = 0;
   const std::size_t wanted = baseIcons + static_cast<std::size_t>(printers);
-  const bool allShown = Poll(kAllIconsTimeoutMs, 1, [&] {
-    const std::size_t icons = tqe2e::TrayIconWindows().size();
-    if (firstIcon == 0 && icons > baseIcons) {
-      firstIcon = Now();
-    }
-    return icons >= wanted;
-  });
+  // A logon that could not start all its programs shows fewer icons for good: no waiting for them.
+  DWORD exitCode = STILL_ACTIVE;
+  const bool allShown =
+      Poll(kAllIconsTimeoutMs, 1,
+           [&] {
+             const std::size_t icons = tqe2e::TrayIconWindows().size();
+             if (firstIcon == 0 && icons > baseIcons) {
+               firstIcon = Now();
+             }
+             return icons >= wanted || (GetExitCodeProcess(starter.Handle(), &exitCode) &&
+                                        exitCode != STILL_ACTIVE && exitCode != 0);
+           }) &&
+      tqe2e::TrayIconWindows().size() >= wanted;
   const LONG64 end = Now();
-  DWORD exitCode = 1;
   if (!starter.WaitForExit(kCloseTimeoutMs, &exitCode) || exitCode != 0 || !allShown) {
     std::fprintf(stderr, "bench_logon_win: the logon of the %s showed %zu of %d icons\n", kind.name,
                  tqe2e::TrayIconWindows().size() - baseIcons, printers);
+    logon.notAllStarted = exitCode != 0 && exitCode != STILL_ACTIVE;
     return false;
   }
   Sleep(kSettleMs);
@@ -283,10 +291,31 @@ struct Rounds {
   std::vector<double> longWaits;
 };
 
+// A logon, made again (after its programs were closed) when Wine refused to start one of them: it
+// does so now and then under load, and the logon's figure would be a smaller logon's.
+// AGAIN runs before each new attempt.
+bool LogOnWhole(
+    const Kind& kind, int printers, const std::wstring& kitinstall, std::size_t baseIcons,
+    Logon& logon, const std::function<void()>& again = [] {}) {
+  constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    logon = Logon();
+    if (LogOn(kind, printers, kitinstall, baseIcons, logon)) {
+      return true;
+    }
+    if (!logon.notAllStarted || attempt == kAttempts || !CloseAll(kind, baseIcons)) {
+      return false;
+    }
+    std::printf("%s, logon of %d printers: a program was not started; the logon is made again\n",
+                kind.name, printers);
+    again();
+  }
+}
+
 bool MeasureLogon(const Kind& kind, int printers, const std::wstring& kitinstall,
                   std::size_t baseIcons, const char* which, Rounds* rounds) {
   Logon logon;
-  const bool loggedOn = LogOn(kind, printers, kitinstall, baseIcons, logon);
+  const bool loggedOn = LogOnWhole(kind, printers, kitinstall, baseIcons, logon);
   if (loggedOn) {
     PrintLogon(kind, printers, which, logon);
     if (rounds != nullptr) {
@@ -375,7 +404,11 @@ bool MeasureWithLog(const Kind& ours, int printers, const std::wstring& kitinsta
     return false;
   }
   Logon logon;
-  const bool loggedOn = LogOn(ours, printers, kitinstall, baseIcons, logon);
+  // A new attempt starts from an empty log: Wine hands process ids out again.
+  const bool loggedOn = LogOnWhole(ours, printers, kitinstall, baseIcons, logon, [] {
+    bench::SwitchLog(false);
+    bench::SwitchLog(true);
+  });
   std::map<DWORD, std::vector<tqe2e::LogLine>> byProcess;
   std::size_t targetSweeps = 0;
   for (const std::string& text : bench::LogLines()) {
