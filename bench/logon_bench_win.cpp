@@ -547,6 +547,8 @@ int wmain(int argc, wchar_t** argv) {
       ClearRunKey();
       return 1;
     }
+    // The machine is shared: the load around each size's logons.
+    std::printf("load before logons of %d printers: %s", printers, bench::LoadAverages().c_str());
     DeleteLocalTargets();
     Rounds firstLogon;
     if (!MeasureLogon(ours, printers, kitinstall, baseIcons, "(first, targets made)",
@@ -586,6 +588,7 @@ int wmain(int argc, wchar_t** argv) {
         1000.0 * Median(bareRounds.programCpuSeconds) / printers,
         1000.0 * Median(bareRounds.serverCpuSeconds) / printers, Median(bareRounds.longWaits),
         printers);
+    std::printf("load after logons of %d printers: %s", printers, bench::LoadAverages().c_str());
     results.push_back(figures);
     std::fflush(stdout);
   }
