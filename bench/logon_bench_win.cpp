@@ -291,6 +291,21 @@ struct Rounds {
   std::vector<double> longWaits;
 };
 
+// True once the notification area's icon count has not changed for a while.
+bool WaitUntilIconsSettle() {
+  constexpr ULONGLONG kQuietMs = 3000;
+  std::size_t icons = tqe2e::TrayIconWindows().size();
+  ULONGLONG changed = GetTickCount64();
+  return Poll(kAllIconsTimeoutMs, 50, [&] {
+    const std::size_t now = tqe2e::TrayIconWindows().size();
+    if (now != icons) {
+      icons = now;
+      changed = GetTickCount64();
+    }
+    return GetTickCount64() - changed >= kQuietMs;
+  });
+}
+
 // A logon, made again (after its programs were closed) when Wine refused to start one of them: it
 // does so now and then under load, and the logon's figure would be a smaller logon's.
 // AGAIN runs before each new attempt.
@@ -303,7 +318,10 @@ bool LogOnWhole(
     if (LogOn(kind, printers, kitinstall, baseIcons, logon)) {
       return true;
     }
-    if (!logon.notAllStarted || attempt == kAttempts || !CloseAll(kind, baseIcons)) {
+    // The programs that did start are still on their way: they are closed once their icons have
+    // stopped coming.
+    if (!logon.notAllStarted || attempt == kAttempts || !WaitUntilIconsSettle() ||
+        !CloseAll(kind, baseIcons)) {
       return false;
     }
     std::printf("%s, logon of %d printers: a program was not started; the logon is made again\n",
