@@ -4,17 +4,30 @@
 // text). Nothing else: no setup data, spooler, registry or table. The tray benchmark compares
 // our instance with it.
 //
-//   bench_bare_tray PRINTER
+//   bench_bare_tray PRINTER [/SPOOLER] [/WAITS] [/WATCH MS]
+//
+// Each option adds one thing our instance does, for the benchmarks that compare with it:
+//   /SPOOLER  opens the printer once after the icon is shown;
+//   /WAITS    takes the start-up's pause before it makes its window, by the instances' rule
+//             (app/start_wait.h), with another bare program's window in the place of another
+//             instance's; the milliseconds it waited are its window's user data (GWLP_USERDATA);
+//   /WATCH MS makes the watch timers' spooler checks on their timers: the printer opened and
+//             closed every MS milliseconds (none for 0), and opened with its mask value read
+//             every 3000 ms, both one-shot timers started again after each tick.
 #include "bare_tray_win.h"
 
 #include <windows.h>
 #include <shellapi.h>
 #include <winspool.h>
 
+#include <cstdint>
 #include <cwchar>
 #include <string>
 
+#include "app/start_wait.h"
 #include "base/unique_handle_win.h"
+#include "base/wide_text_win.h"
+#include "menu/presence_watch_win.h"
 
 namespace {
 
@@ -28,6 +41,8 @@ constexpr UINT kRightButtonDown = WM_RBUTTONDOWN;
 struct BareTray {
   HWND window = nullptr;
   std::wstring printer;
+  // The printer check's interval with /WATCH; 0: no printer check.
+  UINT printerCheckMs = 0;
   tq::UniqueIcon icon;
   tq::UniqueMenu menu;
   tq::UniqueBitmap pictures[bench::BareOwnerDrawnCount()];
@@ -145,6 +160,40 @@ void DrawItem(BareTray& tray, const DRAWITEMSTRUCT& item) {
            length);
 }
 
+// The pause before the window exists: another bare program's window counts as another instance's.
+class BareStartupHost final : public tq::StartupHost {
+ public:
+  void Sleep(std::uint32_t milliseconds) override { ::Sleep(milliseconds); }
+  bool FrameWindowExists() override {
+    return FindWindowW(bench::kBareClassName, bench::kBareTitle) != nullptr;
+  }
+};
+
+// The printer opened as the watch opens it; null when it does not open.
+HANDLE OpenWatchedPrinter(const BareTray& tray) {
+  PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+  HANDLE printer = nullptr;
+  return OpenPrinterW(const_cast<wchar_t*>(tray.printer.c_str()), &printer, &defaults) ? printer
+                                                                                       : nullptr;
+}
+
+// One tick of a watch timer: its spooler check, then the timer once more.
+void OnWatchTimer(const BareTray& tray, UINT_PTR timer) {
+  if (timer != TIMER_PRINTER_CHECK && timer != TIMER_MASK_CHECK) {
+    return;
+  }
+  KillTimer(tray.window, timer);
+  const tq::UniquePrinter printer(OpenWatchedPrinter(tray));
+  if (printer && timer == TIMER_MASK_CHECK) {
+    DWORD value = 0;
+    DWORD needed = 0;
+    GetPrinterDataW(printer.Get(), const_cast<wchar_t*>(tq::AsWide(kMaskValueName)), nullptr,
+                    reinterpret_cast<BYTE*>(&value), sizeof value, &needed);
+  }
+  SetTimer(tray.window, timer,
+           timer == TIMER_MASK_CHECK ? tq::kMaskCheckInterval : tray.printerCheckMs, nullptr);
+}
+
 void ShowMenu(BareTray& tray) {
   // The usual dance of a tray menu: the owner in front, so that the menu closes when the user
   // clicks elsewhere.
@@ -171,6 +220,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_DRAWITEM:
       DrawItem(*tray, *reinterpret_cast<DRAWITEMSTRUCT*>(lParam));
       return TRUE;
+    case WM_TIMER:
+      OnWatchTimer(*tray, wParam);
+      return 0;
     case WM_DESTROY:
       Shell_NotifyIconW(NIM_DELETE, &tray->record);
       PostQuitMessage(0);
@@ -185,6 +237,26 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   BareTray tray;
   tray.printer = __argc > 1 ? __wargv[1] : L"Printer";
+  bool spooler = false;
+  bool waits = false;
+  bool watch = false;
+  for (int i = 2; i < __argc; ++i) {
+    const std::wstring option = __wargv[i];
+    if (option == L"/SPOOLER") {
+      spooler = true;
+    } else if (option == L"/WAITS") {
+      waits = true;
+    } else if (option == L"/WATCH" && i + 1 < __argc) {
+      watch = true;
+      tray.printerCheckMs = static_cast<UINT>(std::wcstoul(__wargv[++i], nullptr, 10));
+    } else {
+      return 2;
+    }
+  }
+  // Started as from the user's Run key, never to remove an instance.
+  BareStartupHost host;
+  const std::uint32_t waited = waits ? tq::WaitBeforeStart(false, false, host) : 0;
+
   if (!BuildMenu(tray)) {
     return 1;
   }
@@ -204,6 +276,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   if (tray.window == nullptr) {
     return 1;
   }
+  SetWindowLongPtrW(tray.window, GWLP_USERDATA, static_cast<LONG_PTR>(waited));
 
   NOTIFYICONDATAW& record = tray.record;
   record.cbSize = bench::kBareTrayRecordSize;
@@ -220,11 +293,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
 
   // With /SPOOLER the program opens its printer once, as every instance of ours does: the
   // system's printing support it loads stays in the process, and the memory figures show its cost.
-  if (__argc > 2 && std::wcscmp(__wargv[2], L"/SPOOLER") == 0) {
+  if (spooler) {
     HANDLE printer = nullptr;
     if (OpenPrinterW(const_cast<wchar_t*>(tray.printer.c_str()), &printer, nullptr)) {
       ClosePrinter(printer);
     }
+  }
+  if (watch) {
+    if (tray.printerCheckMs != 0) {
+      SetTimer(tray.window, TIMER_PRINTER_CHECK, tray.printerCheckMs, nullptr);
+    }
+    SetTimer(tray.window, TIMER_MASK_CHECK, tq::kMaskCheckInterval, nullptr);
   }
 
   MSG message;

@@ -128,65 +128,9 @@ struct Memory {
   double workingSetKiB = 0.0;
 };
 
-// The first line of a text file that starts with KEY, without the key.
-std::optional<std::string> FieldOf(const std::wstring& path, const std::string& key) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind(key, 0) == 0) {
-      return line.substr(key.size());
-    }
-  }
-  return std::nullopt;
-}
-
-bool ContainsEntry(const std::wstring& path, const std::string& entry) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  std::string item;
-  while (std::getline(in, item, '\0')) {
-    if (item == entry) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// The Linux process of a Wine program of this session: the one of that program's name (the
-// kernel keeps 15 characters of it) whose environment names this session's prefix. 0 when there
-// is none, or more than one.
-unsigned long LinuxProcessOf(const std::wstring& exeName) {
-  char prefix[MAX_PATH] = {};
-  const DWORD length = GetEnvironmentVariableA("WINEPREFIX", prefix, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) {
-    return 0;
-  }
-  const std::string name = Narrow(exeName).substr(0, 15);
-  const std::string prefixEntry = std::string("WINEPREFIX=") + prefix;
-  WIN32_FIND_DATAW entry = {};
-  const tq::UniqueFind find(FindFirstFileW(L"Z:\\proc\\*", &entry));
-  if (!find) {
-    return 0;
-  }
-  unsigned long found = 0;
-  int matches = 0;
-  do {
-    const std::wstring id = entry.cFileName;
-    if (id.empty() || id.find_first_not_of(L"0123456789") != std::wstring::npos) {
-      continue;
-    }
-    const std::wstring folder = L"Z:\\proc\\" + id + L"\\";
-    const std::optional<std::string> comm = FieldOf(folder + L"status", "Name:\t");
-    if (comm && *comm == name && ContainsEntry(folder + L"environ", prefixEntry)) {
-      found = std::wcstoul(id.c_str(), nullptr, 10);
-      ++matches;
-    }
-  } while (FindNextFileW(find.Get(), &entry));
-  return matches == 1 ? found : 0;
-}
-
 double KiBField(const std::wstring& status, const std::string& key) {
-  const std::optional<std::string> value = FieldOf(status, key);
-  return value ? std::strtod(value->c_str(), nullptr) : -1.0;
+  const std::string value = bench::FieldOf(status, key);
+  return value.empty() ? -1.0 : std::strtod(value.c_str(), nullptr);
 }
 
 // Wine answers GetProcessMemoryInfo for another process from the Linux side's status of that
@@ -194,11 +138,11 @@ double KiBField(const std::wstring& status, const std::string& key) {
 // read from /proc/PID/status of the Wine process: private memory as its resident anonymous
 // memory (RssAnon: heaps, stacks, private writable pages), the working set as VmRSS.
 bool MemoryOf(const std::wstring& exeName, Memory& memory) {
-  const unsigned long pid = LinuxProcessOf(exeName);
+  const unsigned long pid = bench::LinuxProcessOf(exeName);
   if (pid == 0) {
     return false;
   }
-  const std::wstring status = L"Z:\\proc\\" + std::to_wstring(pid) + L"\\status";
+  const std::wstring status = bench::LinuxProcFile(pid, L"status");
   memory.privateKiB = KiBField(status, "RssAnon:");
   memory.workingSetKiB = KiBField(status, "VmRSS:");
   return memory.privateKiB > 0.0 && memory.workingSetKiB > 0.0;

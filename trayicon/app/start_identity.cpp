@@ -8,15 +8,8 @@ Answer CompleteStartIdentity(CCmdInfo& info, StartupHost& host) {
   return AskUntilAnswered([&] { return info.CompleteIdentity(); }, host);
 }
 
-void WaitBeforeStart(const CCmdInfo& info, StartupHost& host) {
-  if (info.m_IconFrom == kIconFromMachine) {
-    host.Sleep(2000);
-    return;
-  }
-  host.Sleep(100);
-  if (info.m_fRemove == 0 && host.FrameWindowExists()) {
-    host.Sleep(1500);
-  }
+std::uint32_t WaitBeforeStart(const CCmdInfo& info, StartupHost& host) {
+  return WaitBeforeStart(info.m_IconFrom == kIconFromMachine, info.m_fRemove != 0, host);
 }
 
 int CheckStartIdentity(CCmdInfo& info, StartupHost& host) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <vector>
 
 #include "app/memory_cmd_environment.h"
@@ -50,8 +51,9 @@ TEST(StartIdentity, WaitBeforeStart) {
     info.m_IconFrom = c.iconFrom;
     info.m_fRemove = c.remove;
     RecordingHost host(c.windowExists);
-    WaitBeforeStart(info, host);
+    const std::uint32_t slept = WaitBeforeStart(info, host);
     EXPECT_EQ(host.sleeps, c.sleeps);
+    EXPECT_EQ(slept, std::accumulate(c.sleeps.begin(), c.sleeps.end(), std::uint32_t{0}));
     EXPECT_EQ(host.windowAsked, c.windowAsked);
   }
 }

@@ -59,7 +59,7 @@ class MapTableAccess {
   // printer PRINTER_KEY (a record's name). A record's window may have gone and its handle been
   // given to another program's window, or to the frame of another printer's instance.
   virtual bool ServesPrinter(std::uint64_t window, std::u16string_view printerKey) const = 0;
-  // The system's locale-aware comparison without regard to letter case.
+  // Names compared as the spooler and the registry compare them: ordinally, ignoring case.
   virtual bool NamesEqual(std::u16string_view a, std::u16string_view b) const = 0;
 };
 

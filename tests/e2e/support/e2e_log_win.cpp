@@ -31,6 +31,22 @@ bool TickOf(const std::string& line, std::size_t prefix, DWORD& tick) {
 
 }  // namespace
 
+bool ParseLogLine(const std::string& line, LogLine& parsed) {
+  unsigned long processId = 0;
+  int prefix = 0;
+  if (std::sscanf(line.c_str(), "%lX;%n", &processId, &prefix) != 1 || prefix == 0) {
+    return false;
+  }
+  const std::size_t payload = line.find("; ", static_cast<std::size_t>(prefix));
+  if (payload == std::string::npos ||
+      !TickOf(line, static_cast<std::size_t>(prefix), parsed.tick)) {
+    return false;
+  }
+  parsed.processId = static_cast<DWORD>(processId);
+  parsed.payload = line.substr(payload + 2);
+  return true;
+}
+
 std::vector<std::string> ReadLogLines(const std::wstring& path) {
   std::ifstream in(path.c_str(), std::ios::binary);
   std::vector<std::string> lines;

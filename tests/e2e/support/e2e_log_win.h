@@ -10,6 +10,16 @@
 
 namespace tqe2e {
 
+// One line taken apart: the writing process, its tick in milliseconds and what it wrote.
+struct LogLine {
+  DWORD processId = 0;
+  DWORD tick = 0;
+  std::string payload;
+};
+
+// LINE taken apart; false when it is not of the log's form.
+bool ParseLogLine(const std::string& line, LogLine& parsed);
+
 // Every line of the log at PATH without its line end; none when the file cannot be read.
 std::vector<std::string> ReadLogLines(const std::wstring& path);
 

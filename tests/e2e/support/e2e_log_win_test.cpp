@@ -88,6 +88,35 @@ TEST_F(LogFixture, TickIsTheFirstMatchFromTheGivenLine) {
   EXPECT_EQ(LogTickOf(lines, 0xA2B, "first", 0, at), -1);
 }
 
+TEST_F(LogFixture, LinesTakenApart) {
+  const std::vector<std::string> lines = ReadLogLines(path_);
+  struct Case {
+    std::size_t line;
+    bool parsed;
+    DWORD processId;
+    DWORD tick;
+    const char* payload;
+  };
+  const Case cases[] = {
+      {0, true, 0x1A2B, 61234, "first"},
+      {1, true, 0xA2B, 61300, "other process"},
+      {2, true, 0x1A2B0, 61301, "longer id"},
+      {3, true, 0x1A2B, 3723456, "second : 1"},
+      {4, false, 0, 0, ""},
+  };
+  ASSERT_EQ(lines.size(), 6u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(lines[c.line]);
+    LogLine parsed;
+    ASSERT_EQ(ParseLogLine(lines[c.line], parsed), c.parsed);
+    if (c.parsed) {
+      EXPECT_EQ(parsed.processId, c.processId);
+      EXPECT_EQ(parsed.tick, c.tick);
+      EXPECT_EQ(parsed.payload, c.payload);
+    }
+  }
+}
+
 TEST(ReadLogLines, MissingFileHasNoLines) {
   EXPECT_TRUE(ReadLogLines(L"Z:\\no\\such\\tq_log.log").empty());
 }
