@@ -118,7 +118,8 @@ TEST_F(StartupFaultsE2E, FaultAtTheFirstLogonCostsNothing) {
 TEST_F(StartupFaultsE2E, TargetMadeAMomentAgoSurvivesAnotherStartsSweep) {
   KitPrinter named(L"TQ Rel Sweep Named Later");
   KitPrinter fresh(L"TQ Rel Sweep First Start");
-  const std::wstring target = std::wstring(tq::AsWide(kLocalTargetKey)) + L"\\P0000000000000077";
+  const std::wstring target =
+      std::wstring(tq::AsWide(tq::kLocalTargetKey)) + L"\\P0000000000000077";
   const tq::UniqueKey key([&] {
     HKEY made = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, target.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,

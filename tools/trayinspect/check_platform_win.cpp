@@ -7,6 +7,7 @@
 
 #include "base/file_bytes.h"
 #include "base/fixed_text.h"
+#include "base/registry_win.h"
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/unique_handle_win.h"
@@ -14,7 +15,7 @@
 #include "check_platform.h"
 #include "driver/addon_win.h"
 #include "driver/profile_sources_win.h"
-#include "menu/menu_keys.h"
+#include "base/registry_paths.h"
 #include "platform_win.h"
 
 namespace trayinspect {
@@ -163,9 +164,7 @@ bool CheckInstalledPrinter(const std::u16string& printer, Findings& findings) {
   check.question = &query;
   tq::Text260 inkOrderKey;
   if (tq::BuildInkOrderKey(identity.driver, inkOrderKey)) {
-    tq::UniqueKey key;
-    check.inkOrderKeyExists = RegOpenKeyExW(HKEY_LOCAL_MACHINE, tq::AsWide(inkOrderKey.CStr()), 0,
-                                            KEY_READ, key.Put()) == ERROR_SUCCESS;
+    check.inkOrderKeyExists = tq::KeyExists(HKEY_LOCAL_MACHINE, inkOrderKey.View());
   }
   tq::Text260 addOn;
   if (GetAddOnFileName(identity.driver, addOn)) {

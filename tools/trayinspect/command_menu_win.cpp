@@ -11,7 +11,7 @@
 #include "base/text_util.h"
 #include "command.h"
 #include "json_writer.h"
-#include "menu/menu_keys.h"
+#include "base/registry_paths.h"
 #include "menu_picture_win.h"
 #include "printer_menu_win.h"
 

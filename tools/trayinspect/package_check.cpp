@@ -13,7 +13,7 @@
 #include "driver/profile_locations.h"
 #include "ini_text.h"
 #include "menu/menu_commands.h"
-#include "menu/menu_keys.h"
+#include "base/registry_paths.h"
 #include "menu/separator_list.h"
 #include "menu/uty_call.h"
 #include "setupdata/setup_data.h"
@@ -202,7 +202,7 @@ void Checker::Run() {
     drivers.push_back(check_.driverName);
   } else {
     // Every driver key the file declares: "...\Driver\NAME" with nothing below it.
-    constexpr std::u16string_view kPrefix = kDriverKeyPrefix;
+    constexpr std::u16string_view kPrefix = tq::kDriverKeyPrefix;
     lines_.ForEachPath([&](const CRegPathItem& item) {
       if (item.keyPath.size() > kPrefix.size() &&
           tq::EqualsIgnoreAsciiCase(std::u16string_view(item.keyPath).substr(0, kPrefix.size()),
@@ -366,7 +366,7 @@ void Checker::CheckDriver(const std::u16string& driver) {
   bmpModule_.clear();
   updateName_.Clear();
   updateFolder_.Clear();
-  if (!BuildDriverKey(driver_, driverKey_) || !tq::BuildMenuKey(driver_, menuKey_)) {
+  if (!tq::BuildDriverKey(driver_, driverKey_) || !tq::BuildMenuKey(driver_, menuKey_)) {
     findings_.Error(Sd(), 0,
                     "the driver key of " + Quoted(driver_) +
                         " does not fit 260 characters: the tray finds none of its values");
@@ -431,7 +431,7 @@ void Checker::CheckProfile() {
   const tq::DriverFileState state = FileState(profile);
   if (state == tq::DriverFileState::kNotAbsolute) {
     // Only the profile key's value can be relative here: the tray takes it untested.
-    findings_.Error(Sd(), LineOf(kProfileKey, model_),
+    findings_.Error(Sd(), LineOf(tq::kProfileKey, model_),
                     "the driver profile " + Quoted(profile) +
                         " is not an absolute path: the tray reads whatever that names from the "
                         "folder it runs in (a bare name: from the Windows folder), not from this "

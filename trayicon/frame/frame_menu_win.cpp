@@ -13,7 +13,7 @@
 #include "driver/profile_locations.h"
 #include "menu/item_layout.h"
 #include "menu/menu_commands.h"
-#include "menu/menu_keys.h"
+#include "base/registry_paths.h"
 #include "menu/owner_draw_win.h"
 #include "menu/separator_list.h"
 #include "setupdata/setup_data_snapshot.h"
@@ -120,7 +120,7 @@ tq::InkOrderEntry CMainFrame::FindInkOrderEntry(const tq::SetupDataQuestion& set
 int CMainFrame::GetDepExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name) const {
   name.Clear();
   tq::Text260 driverKey;
-  if (!BuildDriverKey(m_szDriverName.View(), driverKey)) {
+  if (!tq::BuildDriverKey(m_szDriverName.View(), driverKey)) {
     return 0;
   }
   const std::u16string value =
@@ -134,9 +134,7 @@ bool CMainFrame::IsEnableInkOrder() const {
   if (!tq::BuildInkOrderKey(m_szDriverName.View(), inkOrderKey)) {
     return false;
   }
-  tq::UniqueKey key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, tq::AsWide(inkOrderKey.CStr()), 0, KEY_READ, key.Put()) ==
-      ERROR_SUCCESS) {
+  if (tq::KeyExists(HKEY_LOCAL_MACHINE, inkOrderKey.View())) {
     return true;
   }
   // The driver's add-on may reach a key that a plain open does not.
@@ -156,12 +154,9 @@ bool CMainFrame::IsInkOrderMenu(const tq::SetupDataQuestion& setupData, UINT id,
     return false;
   }
   std::u16string param;
-  tq::UniqueKey key;
   // A menu key in the registry holds the entries' parameters in place of the setup data.
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, tq::AsWide(menuKey.CStr()), 0, KEY_READ, key.Put()) ==
-      ERROR_SUCCESS) {
+  if (const tq::UniqueKey key = tq::OpenKey(HKEY_LOCAL_MACHINE, menuKey.View())) {
     param = tq::ReadRegString(key.Get(), tq::ToDecimal(id));
-    key.Reset();
   } else {
     param = EntryParameter(setupData, id);
     LogWriteStr(u"CMainFrame::IsInkOrderMenu : csValue", param.c_str());
@@ -176,7 +171,7 @@ int CMainFrame::GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, t
     folder->Clear();
   }
   tq::Text260 driverKey;
-  if (!BuildDriverKey(m_szDriverName.View(), driverKey)) {
+  if (!tq::BuildDriverKey(m_szDriverName.View(), driverKey)) {
     return 0;
   }
   const std::u16string value =

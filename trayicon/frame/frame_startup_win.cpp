@@ -45,9 +45,8 @@ bool ProfileHasKey(const tq::Text260& section, const char16_t* key, const tq::Te
                                   tq::AsWide(profile.CStr())) > 0;
 }
 
-bool OpenTargetKey(const tq::Text260& keyPath, REGSAM access, tq::UniqueKey& key) {
-  return RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(keyPath.CStr()), 0, access, key.Put()) ==
-         ERROR_SUCCESS;
+tq::UniqueKey OpenTargetKey(const tq::Text260& keyPath, REGSAM access) {
+  return tq::OpenKey(HKEY_CURRENT_USER, keyPath.View(), access);
 }
 
 }  // namespace
@@ -248,8 +247,7 @@ tq::StartEnd CMainFrame::LoadRegSet() {
   if (keyPath.Empty() || !m_szTargetKey.Assign(keyPath.View())) {
     return tq::StartEnd::kNoTarget;
   }
-  tq::UniqueKey key;
-  if (OpenTargetKey(m_szTargetKey, KEY_READ, key)) {
+  if (const tq::UniqueKey key = OpenTargetKey(m_szTargetKey, KEY_READ)) {
     const tq::StartEnd settings = ReadTargetSettings(key.Get());
     if (settings != tq::StartEnd::kRunning) {
       return settings;
@@ -370,8 +368,8 @@ void CALLBACK CMainFrame::OnIconAddTimer(HWND window, UINT, UINT_PTR, DWORD) {
 
 int CMainFrame::OnTrayRefresh(WPARAM, LPARAM) {
   LogWrite(u"CMainFrame::OnTrayRefresh");
-  tq::UniqueKey key;
-  if (!OpenTargetKey(m_szTargetKey, KEY_READ, key)) {
+  tq::UniqueKey key = OpenTargetKey(m_szTargetKey, KEY_READ);
+  if (!key) {
     return 0;
   }
   const bool read = ReadIconSelection(key.Get(), m_nIconSel);
@@ -388,13 +386,7 @@ int CMainFrame::DisableIconReg() {
   const tq::PrinterKey printer = Key();
   tq::Text260 keyPath;
   FindTargetKey(printer.name, printer.network, keyPath);
-  tq::UniqueKey key;
-  if (keyPath.Empty() || !OpenTargetKey(keyPath, KEY_ALL_ACCESS, key)) {
-    return 0;
-  }
-  const DWORD off = 0;
-  return RegSetValueExW(key.Get(), tq::AsWide(kIconEnableValue), 0, REG_DWORD,
-                        reinterpret_cast<const BYTE*>(&off), sizeof off) == ERROR_SUCCESS
-             ? 1
-             : 0;
+  const tq::UniqueKey key =
+      keyPath.Empty() ? tq::UniqueKey() : OpenTargetKey(keyPath, KEY_ALL_ACCESS);
+  return key && tq::WriteRegNumber(key.Get(), kIconEnableValue, 0) ? 1 : 0;
 }

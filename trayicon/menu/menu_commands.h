@@ -12,6 +12,11 @@
 
 namespace tq {
 
+// Value names of the driver key and the menu key.
+inline constexpr char16_t kDepExeValue[] = u"DepExe";
+inline constexpr char16_t kDriverUpdateValue[] = u"DriverUpdateName";
+inline constexpr char16_t kSeparatorsValue[] = u"Separators";
+
 // What a click on an entry does, tested in this order: an entry that is both a utility call and a
 // driver update runs the utility call.
 enum class EntryKind {

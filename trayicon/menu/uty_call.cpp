@@ -69,7 +69,7 @@ int IsUtyCallEntry(const ProfileSources& sources, std::u16string_view driverName
     return 0;
   }
   Text260 driverKey;
-  if (!BuildDriverKey(driverName, driverKey)) {
+  if (!tq::BuildDriverKey(driverName, driverKey)) {
     return 0;
   }
   const std::u16string profile =
