@@ -7,7 +7,6 @@
 
 #include "base/file_bytes.h"
 #include "base/fixed_text.h"
-#include "base/registry_win.h"
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/unique_handle_win.h"
@@ -16,6 +15,7 @@
 #include "driver/addon_win.h"
 #include "driver/profile_sources_win.h"
 #include "base/registry_paths.h"
+#include "menu/menu_registry_win.h"
 #include "platform_win.h"
 
 namespace trayinspect {
@@ -162,10 +162,12 @@ bool CheckInstalledPrinter(const std::u16string& printer, Findings& findings) {
   check.driverName = identity.driver;
   check.modelId = identity.model;
   check.question = &query;
-  tq::Text260 inkOrderKey;
-  if (tq::BuildInkOrderKey(identity.driver, inkOrderKey)) {
-    check.inkOrderKeyExists = tq::KeyExists(HKEY_LOCAL_MACHINE, inkOrderKey.View());
-  }
+  // The registry's part of the menu plan, read as the tray reads it.
+  const tq::DriverKeyPaths keys = tq::DriverKeyPathsOf(identity.driver);
+  check.registryMenuValue = [menuKey = keys.menu](std::uint32_t id) {
+    return tq::RegistryMenuValue(menuKey.View(), id);
+  };
+  check.inkOrderKeyExists = tq::InkOrderKeyExists(keys.inkOrder.View(), nullptr);
   tq::Text260 addOn;
   if (GetAddOnFileName(identity.driver, addOn)) {
     check.addOnModule = addOn.Str();

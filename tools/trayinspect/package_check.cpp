@@ -12,7 +12,9 @@
 #include "driver/language_section.h"
 #include "driver/profile_locations.h"
 #include "ini_text.h"
+#include "base/menu_ids.h"
 #include "menu/menu_commands.h"
+#include "menu/menu_plan.h"
 #include "base/registry_paths.h"
 #include "menu/separator_list.h"
 #include "menu/uty_call.h"
@@ -22,12 +24,6 @@ namespace trayinspect {
 namespace {
 
 using tq::ToUtf8;
-
-constexpr unsigned kFirstEntryId = 920;
-constexpr unsigned kLastEntryId = 998;
-constexpr unsigned kTrayMenuId = 801;
-constexpr unsigned kFirstIconId = 700;
-constexpr unsigned kLastIconId = 702;
 
 // What the tray makes of most texts of 260 characters or more.
 constexpr char kNoValue[] = "the tray takes a text of 260 characters or more as no value";
@@ -136,6 +132,7 @@ std::string SkipMessage(const tq::SetupDataSkip& skip, std::u16string_view key) 
 
 class Checker {
  public:
+  friend class PackageMenuFacts;
   Checker(const PackageCheck& check, Findings& findings)
       : check_(check), findings_(findings), lines_(*check.system) {}
 
@@ -154,6 +151,21 @@ class Checker {
     return printer_.empty() ? question_->GetValueByDriver(driver_, keyPath, valueName)
                             : question_->GetValueByPrinter(printer_, keyPath, valueName);
   }
+  std::u16string AskDriver(std::u16string_view valueName) const {
+    return Ask(driverKey_.View(), valueName);
+  }
+  std::u16string AskMenu(std::u16string_view valueName) const {
+    return Ask(menuKey_.View(), valueName);
+  }
+  // Whether the resource module can be asked for its texts.
+  bool ModulesOpen() const { return check_.modules != nullptr && !resModule_.empty(); }
+  // The length of the resource module's string ID; nothing when it has none or cannot be asked.
+  std::optional<std::size_t> EntryTextLength(std::uint32_t id) const {
+    return ModulesOpen() ? check_.modules->StringLength(resModule_, id) : std::nullopt;
+  }
+  std::u16string UtilityText() const {
+    return tq::UtilityTextOf(*sources_, driver_, printer_, model_);
+  }
   // A value the tray asks as text: a number reads as none, and a text of 260 characters or more
   // as WHEN_LONG says (null: its caller tells what the tray makes of it).
   void CheckAskedText(std::u16string_view keyPath, std::u16string_view valueName, bool needed,
@@ -162,8 +174,14 @@ class Checker {
   void CheckLanguages(const std::u16string& profile, const IniText& profileText);
   void CheckModules(const std::u16string& profile, const IniText& profileText);
   void CheckMenu();
-  void CheckEntry(unsigned id, const std::u16string& parameter, bool& shown);
-  void CheckSeparators(const std::u16string& value, std::size_t shown);
+  void CheckEntry(const tq::MenuPlan& plan, const tq::PlannedEntry& planned);
+  void CheckUtilityEntry(const std::string& entry, std::size_t line,
+                         const std::u16string& parameter);
+  void CheckUpdateEntry(const std::string& entry, std::size_t line,
+                        const std::u16string& parameter);
+  void CheckProgramEntry(const std::string& entry, std::size_t line,
+                         const tq::PlannedEntry& planned);
+  void CheckSeparators(const tq::MenuPlan& plan);
   void CheckLauncher();
   // Every file the package names is judged by the tray's own rule: a path that is not absolute
   // is refused, and never looked for relative to this tool's current directory.
@@ -508,7 +526,7 @@ void Checker::CheckModules(const std::u16string& profile, const IniText& profile
                       NotTakenText(state, "the resource module", "is missing here", "load it",
                                    "the tray shows \"no file\" and does not start"));
       resModule_.clear();
-    } else if (check_.modules != nullptr && !check_.modules->HasMenu(resModule_, kTrayMenuId)) {
+    } else if (check_.modules != nullptr && !check_.modules->HasMenu(resModule_, tq::kTrayMenuId)) {
       findings_.Error(resModule_, 0, "has no menu 801: the tray shows its icon without a menu");
     }
   }
@@ -530,7 +548,7 @@ void Checker::CheckModules(const std::u16string& profile, const IniText& profile
     bmpModule_ = path.Str();
   }
   if (check_.modules != nullptr && !bmpModule_.empty()) {
-    for (unsigned id = kFirstIconId; id <= kLastIconId; ++id) {
+    for (unsigned id = tq::kTrayIconFirstId; id < tq::kTrayIconFirstId + tq::kTrayIconCount; ++id) {
       if (!check_.modules->HasIcon(bmpModule_, id)) {
         findings_.Warning(bmpModule_, 0,
                           "has no icon " + std::to_string(id) +
@@ -585,18 +603,53 @@ void Checker::CheckLauncher() {
   }
 }
 
+// The tray's menu plan answers from the package: the questions as the tray asks them, the
+// resource module's texts when the modules can be opened, and, for an installed printer, the
+// registry as the tray reads it.
+class PackageMenuFacts final : public tq::MenuFacts {
+ public:
+  PackageMenuFacts(const Checker& checker, const PackageCheck& check)
+      : checker_(checker), check_(check) {}
+  bool MenuKeyFits() const override { return true; }
+  std::u16string DepExe() const override { return checker_.AskDriver(tq::kDepExeValue); }
+  std::u16string DriverUpdateName() const override {
+    return checker_.AskDriver(tq::kDriverUpdateValue);
+  }
+  std::u16string Separators() const override { return checker_.AskMenu(tq::kSeparatorsValue); }
+  std::u16string EntryParameter(std::uint32_t id) const override {
+    return checker_.AskMenu(tq::ToDecimal(id));
+  }
+  std::optional<std::u16string> RegistryEntryParameter(std::uint32_t id) const override {
+    return check_.registryMenuValue ? check_.registryMenuValue(id) : std::nullopt;
+  }
+  std::optional<bool> InkOrderKeyExists() const override { return check_.inkOrderKeyExists; }
+  std::optional<bool> HasEntryText(std::uint32_t id) const override {
+    const std::optional<std::size_t> length = checker_.EntryTextLength(id);
+    if (!checker_.ModulesOpen()) {
+      return std::nullopt;
+    }
+    return length.value_or(0) > 0;
+  }
+  std::u16string UtilityText() const override { return checker_.UtilityText(); }
+
+ private:
+  const Checker& checker_;
+  const PackageCheck& check_;
+};
+
 void Checker::CheckMenu() {
-  const std::u16string depExe = Ask(driverKey_.View(), tq::kDepExeValue);
-  tq::Text260 companion;
-  tq::CompanionNameOf(depExe, companion);
-  if (!depExe.empty() && companion.Empty() && depExe.size() <= tq::Text260::kMaxLength) {
+  const tq::MenuPlan plan = tq::PlanMenu(PackageMenuFacts(*this, check_));
+  updateName_ = plan.updateName;
+  updateFolder_ = plan.updateFolder;
+  const std::u16string depExe = AskDriver(tq::kDepExeValue);
+  if (!depExe.empty() && plan.companionName.Empty() && depExe.size() <= tq::Text260::kMaxLength) {
     findings_.Warning(Sd(), LineOf(driverKey_.View(), tq::kDepExeValue),
                       "\"DepExe\" has no backslash: the tray takes no companion name and so "
                       "knows no ink-order entry");
   }
-  const std::u16string update = Ask(driverKey_.View(), tq::kDriverUpdateValue);
+  const std::u16string update = AskDriver(tq::kDriverUpdateValue);
   const std::size_t updateLine = LineOf(driverKey_.View(), tq::kDriverUpdateValue);
-  if (tq::UpdateProgramOf(update, updateName_, &updateFolder_) == 0) {
+  if (updateName_.Empty()) {
     if (!update.empty()) {
       findings_.Warning(Sd(), updateLine,
                         "\"DriverUpdateName\" gives no program name of less than 260 characters: "
@@ -615,124 +668,137 @@ void Checker::CheckMenu() {
         NotTakenText(state, "the driver-update program " + Quoted(update), "does not exist",
                      "hand it to the shell", "the driver-update entry starts nothing"));
   }
-
-  unsigned inkOrderId = 0;
-  for (unsigned id = kFirstEntryId; id <= kLastEntryId && inkOrderId == 0; ++id) {
-    if (tq::IsInkOrderParameter(Ask(menuKey_.View(), tq::ToDecimal(id)), companion.View())) {
-      inkOrderId = id;
-    }
+  if (plan.end == tq::PlanEnd::kNoMenuKey) {
+    return;
   }
 
-  std::size_t shown = 0;
-  for (unsigned id = kFirstEntryId; id <= kLastEntryId; ++id) {
-    const std::u16string parameter = Ask(menuKey_.View(), tq::ToDecimal(id));
+  // Every identifier's value as the tray asks it, then what the plan makes of its entry.
+  auto planned = plan.entries.begin();
+  for (std::uint32_t id = tq::kExMenuFirstId; id <= tq::kExMenuLastId; ++id) {
     CheckAskedText(menuKey_.View(), tq::ToDecimal(id), false,
                    "the tray shows the entry, but its ink-order and driver-update tests take a "
                    "text of 260 characters or more as none: it is never the ink-order entry and "
                    "never shows the shield");
-    if (parameter.empty()) {
-      continue;
+    if (planned != plan.entries.end() && planned->id == id) {
+      CheckEntry(plan, *planned++);
     }
-    bool itemShown = true;
-    CheckEntry(id, parameter, itemShown);
-    if (id == inkOrderId && itemShown && check_.inkOrderKeyExists == false) {
-      tq::Text260 key;
-      tq::BuildInkOrderKey(driver_, key);
-      findings_.Warning(Sd(), LineOf(menuKey_.View(), tq::ToDecimal(id)),
-                        "entry " + std::to_string(id) +
-                            " is the ink-order entry: it stays hidden while the key "
-                            "HKEY_LOCAL_MACHINE\\" +
-                            ToUtf8(key.View()) + " is missing");
-      itemShown = false;
-    }
-    shown += itemShown ? 1 : 0;
   }
-  CheckSeparators(Ask(menuKey_.View(), tq::kSeparatorsValue), shown);
+  CheckSeparators(plan);
 }
 
-void Checker::CheckEntry(unsigned id, const std::u16string& parameter, bool& shown) {
+void Checker::CheckEntry(const tq::MenuPlan& plan, const tq::PlannedEntry& planned) {
+  const std::u16string& parameter = planned.parameter;
+  const unsigned id = planned.id;
   const std::u16string idText = tq::ToDecimal(id);
   const std::size_t line = LineOf(menuKey_.View(), idText);
   const std::string entry = "entry " + std::to_string(id);
 
-  if (check_.modules != nullptr && !resModule_.empty()) {
-    const std::optional<std::size_t> length = check_.modules->StringLength(resModule_, id);
-    if (!length || *length == 0) {
-      findings_.Warning(Sd(), line,
-                        entry + " has no text (string " + std::to_string(id) + " of " +
-                            Quoted(resModule_) + "): the tray leaves it out");
-      shown = false;
-      return;
-    }
-    if (*length > tq::Text260::kMaxLength) {
-      findings_.Warning(resModule_, 0,
-                        "string " + std::to_string(id) + " is " + std::to_string(*length) +
-                            " characters long: the tray shows its first 259");
-    }
-    if (!bmpModule_.empty() && !check_.modules->HasBitmap(bmpModule_, id)) {
-      findings_.Warning(Sd(), line,
-                        entry + " has no bitmap " + std::to_string(id) + " in " +
-                            Quoted(bmpModule_) + ": it shows without a picture");
-    }
+  if (planned.shown == tq::EntryShown::kNoText) {
+    findings_.Warning(Sd(), line,
+                      entry + " has no text (string " + std::to_string(planned.textId) + " of " +
+                          Quoted(resModule_) + "): the tray leaves it out");
+    return;
+  }
+  if (const std::optional<std::size_t> length = EntryTextLength(planned.textId);
+      length && *length > tq::Text260::kMaxLength) {
+    findings_.Warning(resModule_, 0,
+                      "string " + std::to_string(planned.textId) + " is " +
+                          std::to_string(*length) +
+                          " characters long: the tray shows its first 259");
+  }
+  if (ModulesOpen() && !bmpModule_.empty() &&
+      !check_.modules->HasBitmap(bmpModule_, planned.pictureId)) {
+    findings_.Warning(Sd(), line,
+                      entry + " has no bitmap " + std::to_string(planned.pictureId) + " in " +
+                          Quoted(bmpModule_) + ": it shows without a picture");
   }
 
-  const bool utility = tq::IsUtyCallEntry(*sources_, driver_, printer_, model_, parameter) != 0;
-  const bool updateDrawn = tq::IsDriverUpdateParameter(parameter, updateName_.View());
-  const bool updateStarted = tq::IsDriverUpdateCommand(parameter, updateName_.View());
-  if (utility) {
-    if (updateStarted) {
-      findings_.Warning(Sd(), line,
-                        entry +
-                            " names both the utility module and the update program: it runs "
-                            "as a utility call");
-    }
-    tq::Text260 module;
-    std::int32_t number = 0;
-    if (!tq::SplitUtyParam(parameter, module, number)) {
-      findings_.Error(Sd(), line,
+  switch (planned.kind) {
+    case tq::EntryKind::kUtilityCall:
+      CheckUtilityEntry(entry, line, parameter);
+      break;
+    case tq::EntryKind::kDriverUpdate:
+      CheckUpdateEntry(entry, line, parameter);
+      break;
+    case tq::EntryKind::kProgram:
+      CheckProgramEntry(entry, line, planned);
+      break;
+    case tq::EntryKind::kNone:
+      break;  // never planned
+  }
+  if (planned.shown == tq::EntryShown::kInkOrderHidden) {
+    tq::Text260 key;
+    tq::BuildInkOrderKey(driver_, key);
+    const std::string byRegistry = plan.inkOrder.fromRegistry
+                                       ? " (so the registry's menu key HKEY_LOCAL_MACHINE\\" +
+                                             ToUtf8(menuKey_.View()) + " says)"
+                                       : std::string();
+    findings_.Warning(Sd(), line,
+                      entry + " is the ink-order entry" + byRegistry +
+                          ": it stays hidden while the key HKEY_LOCAL_MACHINE\\" +
+                          ToUtf8(key.View()) + " is missing");
+  }
+}
+
+void Checker::CheckUtilityEntry(const std::string& entry, std::size_t line,
+                                const std::u16string& parameter) {
+  if (tq::IsDriverUpdateCommand(parameter, updateName_.View())) {
+    findings_.Warning(Sd(), line,
                       entry +
-                          " is a utility entry without \" /U\" and a number (letter case "
-                          "counts): a click does nothing");
-      return;
-    }
-    if (!tq::IsUtyCalled(number)) {
-      findings_.Warning(Sd(), line,
-                        entry + ": utility number " + std::to_string(number) +
-                            " is never called (only 1, 2, 3 and 11 are): a click loads the "
-                            "module and does nothing");
-    }
-    const tq::DriverFileState state = FileState(module.View());
-    if (state != tq::DriverFileState::kPresent) {
-      findings_.Error(Sd(), line,
-                      NotTakenText(state, entry + ": the utility module " + Quoted(module.View()),
-                                   "does not exist", "load it", "a click does nothing"));
-    } else if (check_.modules != nullptr && tq::IsUtyCalled(number) &&
-               !check_.modules->HasExport(module.View(), tq::UtyExportName(number))) {
-      findings_.Error(module.View(), 0,
-                      std::string("does not export ") + tq::UtyExportName(number) + ", which " +
-                          entry + " calls: a click does nothing");
-    }
+                          " names both the utility module and the update program: it runs "
+                          "as a utility call");
+  }
+  tq::Text260 module;
+  std::int32_t number = 0;
+  if (!tq::SplitUtyParam(parameter, module, number)) {
+    findings_.Error(Sd(), line,
+                    entry +
+                        " is a utility entry without \" /U\" and a number (letter case "
+                        "counts): a click does nothing");
     return;
   }
-  if (updateStarted) {
-    if (parameter.find(u"%s") == std::u16string::npos) {
-      findings_.Warning(Sd(), line,
-                        entry +
-                            ": the update command has no \"%s\": it is used unchanged, "
-                            "without the update program's folder");
-    }
-    const tq::ShellCommand command =
-        tq::SplitUpdateCommand(tq::UpdateCommandOf(parameter, updateFolder_.View()));
-    const tq::DriverFileState state = FileState(command.program);
-    if (state != tq::DriverFileState::kPresent) {
-      findings_.Error(
-          Sd(), line,
-          NotTakenText(state, entry + ": the update command's program " + Quoted(command.program),
-                       "does not exist", "hand it to the shell", "the shell starts nothing"));
-    }
-    return;
+  if (!tq::IsUtyCalled(number)) {
+    findings_.Warning(Sd(), line,
+                      entry + ": utility number " + std::to_string(number) +
+                          " is never called (only 1, 2, 3 and 11 are): a click loads the "
+                          "module and does nothing");
   }
-  if (updateDrawn) {
+  const tq::DriverFileState state = FileState(module.View());
+  if (state != tq::DriverFileState::kPresent) {
+    findings_.Error(Sd(), line,
+                    NotTakenText(state, entry + ": the utility module " + Quoted(module.View()),
+                                 "does not exist", "load it", "a click does nothing"));
+  } else if (check_.modules != nullptr && tq::IsUtyCalled(number) &&
+             !check_.modules->HasExport(module.View(), tq::UtyExportName(number))) {
+    findings_.Error(module.View(), 0,
+                    std::string("does not export ") + tq::UtyExportName(number) + ", which " +
+                        entry + " calls: a click does nothing");
+  }
+}
+
+void Checker::CheckUpdateEntry(const std::string& entry, std::size_t line,
+                               const std::u16string& parameter) {
+  if (parameter.find(u"%s") == std::u16string::npos) {
+    findings_.Warning(Sd(), line,
+                      entry +
+                          ": the update command has no \"%s\": it is used unchanged, "
+                          "without the update program's folder");
+  }
+  const tq::ShellCommand command =
+      tq::SplitUpdateCommand(tq::UpdateCommandOf(parameter, updateFolder_.View()));
+  const tq::DriverFileState state = FileState(command.program);
+  if (state != tq::DriverFileState::kPresent) {
+    findings_.Error(
+        Sd(), line,
+        NotTakenText(state, entry + ": the update command's program " + Quoted(command.program),
+                     "does not exist", "hand it to the shell", "the shell starts nothing"));
+  }
+}
+
+void Checker::CheckProgramEntry(const std::string& entry, std::size_t line,
+                                const tq::PlannedEntry& planned) {
+  const std::u16string& parameter = planned.parameter;
+  if (planned.shield) {
     findings_.Error(Sd(), line,
                     entry + " names the update program in other letter case than " +
                         Quoted(updateName_.View()) +
@@ -760,18 +826,18 @@ void Checker::CheckEntry(unsigned id, const std::u16string& parameter, bool& sho
   }
 }
 
-void Checker::CheckSeparators(const std::u16string& value, std::size_t shown) {
+void Checker::CheckSeparators(const tq::MenuPlan& plan) {
   const std::size_t line = LineOf(menuKey_.View(), tq::kSeparatorsValue);
-  tq::SeparatorList list;
-  if (list.Parse(value) == tq::SeparatorParse::kTooLong) {
+  if (plan.end == tq::PlanEnd::kSeparatorsTooLong) {
     findings_.Error(Sd(), line,
                     "\"Separators\" is 260 characters or more: the tray adds no extra entries at "
                     "all");
     return;
   }
-  for (std::size_t added = 0; added < shown; ++added) {
-    list.TakeSeparatorBefore(added);
-  }
+  const tq::SeparatorList& list = plan.separators;
+  const std::size_t shown = static_cast<std::size_t>(std::count_if(
+      plan.entries.begin(), plan.entries.end(),
+      [](const tq::PlannedEntry& entry) { return entry.shown == tq::EntryShown::kShown; }));
   const std::size_t read = std::min(list.FieldCount(), tq::SeparatorList::kMaxOrdinals);
   if (list.FieldCount() > read) {
     findings_.Warning(Sd(), line,

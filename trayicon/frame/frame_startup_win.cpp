@@ -12,6 +12,7 @@
 #include "driver/profile_locations.h"
 #include "frame/instance_table_win.h"
 #include "menu/presence_watch_win.h"
+#include "menu/tray_menu_win.h"
 
 namespace {
 
@@ -160,24 +161,8 @@ bool CMainFrame::BuildMenu(const tq::DriverModules& modules) {
 }
 
 bool CMainFrame::LoadPopupMenu(const tq::DriverModules& modules) {
-  m_hMenu.Reset(LoadMenuW(modules.Resources(), MAKEINTRESOURCEW(IDR_TRAYMENU)));
-  const HMENU popup = m_hMenu ? GetSubMenu(m_hMenu.Get(), 0) : nullptr;
-  if (popup == nullptr) {
-    return false;
-  }
-  // The first item opens the status window and reads the printer's name, in bold as the default.
-  std::u16string name(Key().name);
-  ModifyMenuW(popup, 0, MF_BYPOSITION | MF_STRING, IDM_PRINTER_STATUS, tq::AsWide(name));
-  MENUITEMINFOW item = {};
-  item.cbSize = sizeof item;
-  item.fMask = MIIM_TYPE | MIIM_STATE;
-  if (GetMenuItemInfoW(popup, IDM_PRINTER_STATUS, FALSE, &item)) {
-    item.fType = MFT_STRING;
-    item.dwTypeData = tq::AsWide(name.data());
-    item.fState = MFS_DEFAULT;
-    SetMenuItemInfoW(popup, IDM_PRINTER_STATUS, FALSE, &item);
-  }
-  return true;
+  m_hMenu = tq::LoadTrayMenu(modules.Resources(), Key().name);
+  return static_cast<bool>(m_hMenu);
 }
 
 tq::StartEnd CMainFrame::DuplicationChk() {
@@ -297,25 +282,13 @@ tq::StartEnd CMainFrame::ReadTargetSettings(HKEY key) {
 
 int CMainFrame::LoadResDll(std::u16string_view path, tq::DriverModules& modules) {
   LogWrite(u"CMainFrame::LoadResDll");
-  if (!LoadDriverModules(path, modules)) {
+  if (!tq::LoadDriverModules(profile_, m_szDriverName.View(), m_szModelID.View(),
+                             m_szPrinterName.View(), path, modules)) {
     MessageBoxW(m_hWnd.Get(), tq::AsWide(texts_.m_szMsgNoFile.CStr()),
                 tq::AsWide(texts_.m_szCaption.CStr()), MB_OK);
     return 0;
   }
   return 1;
-}
-
-bool CMainFrame::LoadDriverModules(std::u16string_view path, tq::DriverModules& modules) const {
-  if (!modules.LoadResources(path)) {
-    return false;
-  }
-  // Without a bitmap module of its own the resource module supplies the pictures.
-  tq::Text260 bmpPath;
-  if (GetBmpDllPath(profile_, m_szDriverName.View(), m_szModelID.View(), m_szPrinterName.View(),
-                    bmpPath) != 0) {
-    modules.LoadBitmaps(bmpPath.View());
-  }
-  return true;
 }
 
 int CMainFrame::SetTrayIcon(int iconIndex, const tq::DriverModules* modules) {

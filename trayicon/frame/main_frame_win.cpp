@@ -151,6 +151,7 @@ int CMainFrame::SetPrinter(std::u16string_view printerName, std::u16string_view 
   m_szPortName = port;
   m_szModelID = model;
   m_szDriverName = driver;
+  keys_ = tq::DriverKeyPathsOf(m_szDriverName.View());
   MarkWindow();
   return 1;
 }

@@ -11,10 +11,6 @@
 
 namespace tq {
 
-// The tray's pictures: icons 700, 701 and 702 of the driver's bitmap module.
-inline constexpr std::uint32_t kTrayIconFirstId = 700;
-inline constexpr int kTrayIconCount = 3;
-
 // Mouse messages the shell reports for the icon (the callback's lParam).
 inline constexpr std::int64_t kTrayLeftDoubleClick = 515;  // WM_LBUTTONDBLCLK
 inline constexpr std::int64_t kTrayRightButtonDown = 516;  // WM_RBUTTONDOWN
