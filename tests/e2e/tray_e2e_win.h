@@ -33,7 +33,7 @@
 #include "frame/main_frame_win.h"
 #include "kit_record_win.h"
 #include "kit_support_win.h"
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 #include "process_start_win.h"
 #include "test_text.h"
 

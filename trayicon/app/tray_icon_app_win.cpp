@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "frame/main_frame_win.h"
 #include "frame/start_up_end.h"
-#include "menu/run_key_win.h"
+#include "watch/run_key_win.h"
 #include "setupdata/spooler_driver_info_win.h"
 
 namespace {

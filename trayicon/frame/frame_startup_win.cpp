@@ -11,7 +11,7 @@
 #include "driver/monitoring_targets_win.h"
 #include "driver/profile_locations.h"
 #include "frame/instance_table_win.h"
-#include "menu/presence_watch_win.h"
+#include "watch/presence_watch_win.h"
 #include "menu/tray_menu_win.h"
 
 namespace {

@@ -27,7 +27,7 @@
 #include "frame/tray_icon_win.h"
 #include "frame/tray_rules.h"
 #include "menu/menu_plan.h"
-#include "menu/presence_rules.h"
+#include "watch/presence_rules.h"
 #include "menu/uty_call_win.h"
 #include "setupdata/driver_info_source.h"
 #include "setupdata/setup_data_question.h"

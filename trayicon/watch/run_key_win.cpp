@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "menu/run_key_win.h"
+#include "watch/run_key_win.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 
 namespace {
 
