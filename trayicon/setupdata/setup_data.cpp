@@ -12,13 +12,9 @@
 namespace {
 
 using setupdata_text::DecodeByte;
-using setupdata_text::EqualsFolded;
 using setupdata_text::EqualsFoldedBytes;
-using setupdata_text::FoldUpper;
-using setupdata_text::IsBlank;
 using setupdata_text::kDriverDirMacro;
 using setupdata_text::kSystemDirMacro;
-using setupdata_text::Trim;
 
 constexpr std::u16string_view kInstallSection = u"Install";
 constexpr std::u16string_view kPathKey = u"REGPATH";
@@ -33,7 +29,7 @@ bool NextField(CFieldCursor& fields, std::u16string_view& field, std::u16string&
   if (!fields.Next(field, scratch)) {
     return false;
   }
-  field = Trim(field);
+  field = tq::TrimWhiteSpace(field);
   return true;
 }
 
@@ -65,20 +61,6 @@ int PathOfValue(std::u16string_view value, std::u16string& nameScratch, std::u16
 // The fields of a line's raw bytes, split where the parser splits its decoded text.
 using RawFieldCursor = setupdata_text::FieldSplitter<char>;
 
-bool IsBlankByte(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view TrimBytes(std::string_view bytes) {
-  while (!bytes.empty() && IsBlankByte(bytes.front())) {
-    bytes.remove_prefix(1);
-  }
-  while (!bytes.empty() && IsBlankByte(bytes.back())) {
-    bytes.remove_suffix(1);
-  }
-  return bytes;
-}
-
 // The bytes between enclosing double quotes; empty for any other bytes, as Unquote.
 std::string_view UnquoteBytes(std::string_view bytes) {
   if (bytes.size() < 2 || bytes.front() != '"' || bytes.back() != '"') {
@@ -93,7 +75,7 @@ bool FieldCouldBe(std::string_view raw, bool paired, bool quoted, std::u16string
   if (paired) {
     return true;
   }
-  raw = TrimBytes(raw);
+  raw = tq::TrimWhiteSpace(raw);
   if (quoted) {
     raw = UnquoteBytes(raw);
   }
@@ -109,7 +91,7 @@ bool PathCouldMatch(std::string_view value, std::u16string_view keyPath) {
   bool namePaired = false;
   bool keyPaired = false;
   fields.Next(name, namePaired);
-  if ((!namePaired && TrimBytes(name).empty()) || !fields.Next(key, keyPaired)) {
+  if ((!namePaired && tq::TrimWhiteSpace(name).empty()) || !fields.Next(key, keyPaired)) {
     return false;
   }
   if (keyPaired) {
@@ -117,7 +99,7 @@ bool PathCouldMatch(std::string_view value, std::u16string_view keyPath) {
   }
   // The root's name is ASCII, and only ASCII bytes read as ASCII characters.
   constexpr std::string_view kRootBytes = "HKEY_LOCAL_MACHINE\\";
-  key = UnquoteBytes(TrimBytes(key));
+  key = UnquoteBytes(tq::TrimWhiteSpace(key));
   const std::size_t root = key.find(kRootBytes);
   return root != std::string_view::npos &&
          EqualsFoldedBytes(key.substr(root + kRootBytes.size()), keyPath);
@@ -130,7 +112,7 @@ bool EnterCouldMatch(std::string_view value, std::u16string_view pathName,
   // A value starts with no blank, so its path name starts with its first byte (a pair of quotes
   // there turns into a quote); this alone tells most lines apart.
   if (!value.empty() && !pathName.empty() &&
-      FoldUpper(DecodeByte(value.front())) != FoldUpper(pathName.front())) {
+      tq::ToUpperAscii(DecodeByte(value.front())) != tq::ToUpperAscii(pathName.front())) {
     return false;
   }
   RawFieldCursor fields(value);
@@ -306,10 +288,10 @@ std::u16string CSetupData::ExpandDirValue(std::u16string_view text,
   if (text.empty() || driverDirectory.empty()) {
     return {};
   }
-  if (EqualsFolded(text, kDriverDirMacro)) {
+  if (tq::EqualsIgnoreAsciiCase(text, kDriverDirMacro)) {
     return std::u16string(driverDirectory);
   }
-  if (EqualsFolded(text, kSystemDirMacro)) {
+  if (tq::EqualsIgnoreAsciiCase(text, kSystemDirMacro)) {
     std::u16string systemDirectory = system_.SystemDirectory();
     if (!systemDirectory.empty()) {
       return systemDirectory;
@@ -331,7 +313,8 @@ std::u16string CSetupData::ExpandDirValue(std::u16string_view text,
   if (afterMacro.empty() || afterMacro.front() != u'+') {
     return {};
   }
-  const std::u16string_view rest = Trim(CSetupDataReader::Unquote(afterMacro.substr(1)));
+  const std::u16string_view rest =
+      tq::TrimWhiteSpace(CSetupDataReader::Unquote(afterMacro.substr(1)));
   if (rest.empty()) {
     return {};
   }
@@ -368,18 +351,18 @@ bool CSetupData::CheckOsCondition(std::u16string_view token) const {
       {u"WIN2KLATER", Need::kWin2kLater},
   };
 
-  if (token.empty() || EqualsFolded(token, u"ALL")) {
+  if (token.empty() || tq::EqualsIgnoreAsciiCase(token, u"ALL")) {
     return true;
   }
-  if (EqualsFolded(token, u"BUILD64")) {
+  if (tq::EqualsIgnoreAsciiCase(token, u"BUILD64")) {
     return kBuild64;
   }
-  if (EqualsFolded(token, u"BUILD32")) {
+  if (tq::EqualsIgnoreAsciiCase(token, u"BUILD32")) {
     return !kBuild64;
   }
   const Need* need = nullptr;
   for (const auto& known : kVersionTokens) {
-    if (EqualsFolded(token, known.token)) {
+    if (tq::EqualsIgnoreAsciiCase(token, known.token)) {
       need = &known.need;
       break;
     }
@@ -425,7 +408,7 @@ const CRegEnterItem* CSetupData::FindEntry(std::u16string_view keyPath,
   // Only the first path item for the key counts.
   const CRegPathItem* path = nullptr;
   paths_.ForEach([&](const CRegPathItem& item) {
-    if (EqualsFolded(item.keyPath, keyPath)) {
+    if (tq::EqualsIgnoreAsciiCase(item.keyPath, keyPath)) {
       path = &item;
       return false;
     }
@@ -437,7 +420,8 @@ const CRegEnterItem* CSetupData::FindEntry(std::u16string_view keyPath,
   // Only the first matching entry counts.
   const CRegEnterItem* entry = nullptr;
   enters_.ForEach([&](const CRegEnterItem& item) {
-    if (EqualsFolded(item.pathName, path->pathName) && EqualsFolded(item.valueName, valueName)) {
+    if (tq::EqualsIgnoreAsciiCase(item.pathName, path->pathName) &&
+        tq::EqualsIgnoreAsciiCase(item.valueName, valueName)) {
       entry = &item;
       return false;
     }
@@ -464,7 +448,7 @@ std::u16string CSetupData::FindInContent(std::u16string_view keyPath,
       std::u16string_view name;
       std::u16string_view key;
       if (PathOfValue(value, nameScratch, keyScratch, name, key) == 0 &&
-          EqualsFolded(key, keyPath)) {
+          tq::EqualsIgnoreAsciiCase(key, keyPath)) {
         pathName.assign(name);
         found = true;
         break;
@@ -495,7 +479,8 @@ std::u16string CSetupData::FindInContent(std::u16string_view keyPath,
           break;
         }
         std::swap(held, item);
-      } else if (EqualsFolded(item.pathName, pathName) && EqualsFolded(item.valueName, valueName)) {
+      } else if (tq::EqualsIgnoreAsciiCase(item.pathName, pathName) &&
+                 tq::EqualsIgnoreAsciiCase(item.valueName, valueName)) {
         std::swap(held, item);
         holding = true;
       }
