@@ -41,8 +41,7 @@ bool PrinterMenu::Build(const std::u16string& printer, std::string& why) {
   const CAddOn* addOn = state_.addOnActive != 0 ? state_.addOn.Get() : nullptr;
   frame_ = std::make_unique<CMainFrame>(tq::FrameServices{
       PlatformProfileSources(), addOn, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});
-  if (frame_->SetPrinter(identity_.printer, identity_.port, identity_.model, identity_.driver) ==
-      0) {
+  if (!frame_->SetPrinter(identity_.printer, identity_.port, identity_.model, identity_.driver)) {
     why = "a name of the printer's identity does not fit 260 characters: the tray does not start";
     return false;
   }

@@ -183,7 +183,7 @@ int CMainFrame::GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, t
   const std::u16string value = setupData.GetValueByPrinter(
       m_szPrinterName.View(), keys_.driver.View(), tq::kDriverUpdateValue);
   LogWriteStr(u"CMainFrame::GetDriverUpdateExeName : csValue", value.c_str());
-  if (tq::UpdateProgramOf(value, name, folder) == 0) {
+  if (!tq::UpdateProgramOf(value, name, folder)) {
     return 0;
   }
   if (folder != nullptr) {

@@ -62,7 +62,7 @@ int CMainFrame::StartUp() {
 }
 
 tq::StartEnd CMainFrame::StartUpSteps() {
-  if (SetMessageTexts() == 0) {
+  if (!SetMessageTexts()) {
     return tq::StartEnd::kTextsDoNotFit;
   }
   // Without a window there is nothing for the table, the icon or the timers to report to.
@@ -147,8 +147,8 @@ tq::StartEnd CMainFrame::FindDriverProfile() {
   return tq::StartEnd::kNoProfile;
 }
 
-int CMainFrame::SetMessageTexts() {
-  return texts_.Fix() ? 1 : 0;
+bool CMainFrame::SetMessageTexts() {
+  return texts_.Fix();
 }
 
 bool CMainFrame::BuildMenu(const tq::DriverModules& modules) {

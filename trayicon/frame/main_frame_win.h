@@ -103,14 +103,6 @@ struct FrameServices {
   RetryPause* pause = nullptr;
 };
 
-// The frame's window, destroyed with the frame unless the window is gone already.
-struct FrameWindowTraits {
-  static HWND Invalid() { return nullptr; }
-  static bool IsValid(HWND window) { return window != nullptr; }
-  static bool Close(HWND window) { return ::DestroyWindow(window) != FALSE; }
-};
-using UniqueFrameWindow = UniqueHandle<HWND, FrameWindowTraits>;
-
 }  // namespace tq
 
 // The window procedure of the frame's class: one line per message calling a named handler of the
@@ -142,18 +134,18 @@ class CMainFrame {
   // message (WM_NCCREATE) to its last (WM_NCDESTROY); 1 when it exists.
   int Create(const wchar_t* className, const wchar_t* title, DWORD style, HINSTANCE instance);
 
-  // The printer as the command line names it; 0, with the identity as it was, when a name does
-  // not fit.
-  int SetPrinter(std::u16string_view printerName, std::u16string_view portName,
-                 std::u16string_view modelId, std::u16string_view driverName);
+  // The printer as the command line names it; false, with the identity as it was, when a name
+  // does not fit.
+  bool SetPrinter(std::u16string_view printerName, std::u16string_view portName,
+                  std::u16string_view modelId, std::u16string_view driverName);
   // How the instance was started: to remove a running one, or to install the icon.
   void SetStartSwitches(bool remove, bool iconInstall);
 
   // Start-up (frame_startup_win.cpp): tq::kStartUpRunning, kStartUpEndQuietly or
   // kStartUpEndForGood.
   int StartUp();
-  // The message boxes' texts, which the start-up fixes first; 0 when one does not fit.
-  int SetMessageTexts();
+  // The message boxes' texts, which the start-up fixes first; false when one does not fit.
+  bool SetMessageTexts();
   // Loads the resource module of PATH and the bitmap module into MODULES; 0, after a message box,
   // when the resource module does not load.
   int LoadResDll(std::u16string_view path, tq::DriverModules& modules);
@@ -258,8 +250,8 @@ class CMainFrame {
   // program first); nonzero when the process was created.
   int StartExe(std::u16string_view program, std::u16string_view cmdLine);
   // Writes TEXT as a new command file and starts PROGRAM with it; the file is deleted again when
-  // the program does not start. Nonzero when it started.
-  int StartWithCmdFile(std::u16string_view program, std::u16string_view text);
+  // the program does not start. True when it started.
+  bool StartWithCmdFile(std::u16string_view program, std::u16string_view text);
   // Takes the port the programs get from what the spooler reports for the printer
   // (tq::PortForPrograms); false when it does not fit.
   bool RefreshPortName();
@@ -323,7 +315,8 @@ class CMainFrame {
   std::int32_t m_nIconSel = 0;
 
   // What the running instance holds.
-  tq::UniqueFrameWindow m_hWnd;
+  // Destroyed with the frame unless the window is gone already.
+  tq::UniqueWindow m_hWnd;
   tq::UniqueKernelHandle m_hMapFile;
   tq::TrayIconRecord trayIcon_;
   tq::UniqueMenu m_hMenu;

@@ -24,8 +24,10 @@ class TrayClickChecks {
   // False while the spooler has not answered a check in time (its question still runs): what a
   // click opens asks the spooler again and would wait for it.
   virtual bool SpoolerAnswers() = 0;
-  // Asked only when a right click is answered, after the frame's window was brought to the
-  // foreground: true when Ctrl, Shift and Space are all held.
+  // Brings the frame's window to the foreground, where the keys of a right click are read.
+  virtual void TakeForeground() = 0;
+  // Asked only when a right click is answered, after TakeForeground: true when Ctrl, Shift and
+  // Space are all held.
   virtual bool CloseKeysHeld() = 0;
 };
 

@@ -82,14 +82,12 @@ std::u16string UtilityTextOf(const ProfileSources& sources, std::u16string_view 
   return utility.Str();
 }
 
-int IsUtyCallEntry(const ProfileSources& sources, std::u16string_view driverName,
-                   std::u16string_view printerName, std::u16string_view modelId,
-                   std::u16string_view param) {
+bool IsUtyCallEntry(const ProfileSources& sources, std::u16string_view driverName,
+                    std::u16string_view printerName, std::u16string_view modelId,
+                    std::u16string_view param) {
   LogWrite(u"CUtyCall::IsUtyCallMenu");
-  if (param.empty()) {
-    return 0;
-  }
-  return IsUtilityEntry(param, UtilityTextOf(sources, driverName, printerName, modelId)) ? 1 : 0;
+  return !param.empty() &&
+         IsUtilityEntry(param, UtilityTextOf(sources, driverName, printerName, modelId));
 }
 
 }  // namespace tq

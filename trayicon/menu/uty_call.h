@@ -43,12 +43,12 @@ bool SplitUtyParam(std::u16string_view param, Text260& dllPath, std::int32_t& nu
 std::u16string UtilityTextOf(const ProfileSources& sources, std::u16string_view driverName,
                              std::u16string_view printerName, std::u16string_view modelId);
 
-// 1 when PARAM is a utility entry of the printer's driver, else 0: the driver profile (the driver
-// key's "Profile" in the setup data, asked for PRINTER_NAME) has a non-empty "UTILITY" in the
-// model's section and PARAM contains it (letter case counts). Empty driver name, model identifier
-// or parameter give 0 without a question.
-int IsUtyCallEntry(const ProfileSources& sources, std::u16string_view driverName,
-                   std::u16string_view printerName, std::u16string_view modelId,
-                   std::u16string_view param);
+// Whether PARAM is a utility entry of the printer's driver: the driver profile (the driver key's
+// "Profile" in the setup data, asked for PRINTER_NAME) has a non-empty "UTILITY" in the model's
+// section and PARAM contains it (letter case counts). Empty driver name, model identifier or
+// parameter are none without a question.
+bool IsUtyCallEntry(const ProfileSources& sources, std::u16string_view driverName,
+                    std::u16string_view printerName, std::u16string_view modelId,
+                    std::u16string_view param);
 
 }  // namespace tq
