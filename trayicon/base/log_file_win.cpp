@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "base/log_file_win.h"
+
+#include <windows.h>
 
 #include <share.h>
 #include <stdio.h>

@@ -1,7 +1,7 @@
+#include "driver/monitoring_targets_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "driver/monitoring_targets_win.h"
 
 #include <memory>
 #include <optional>

@@ -1,7 +1,7 @@
+#include "frame/instance_table_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "frame/instance_table_win.h"
 
 #include <iterator>
 #include <memory>

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "menu/uty_call_win.h"
+
+#include <windows.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
+#include "watch/presence_watch_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "watch/presence_watch_win.h"
 
 #include <string>
 

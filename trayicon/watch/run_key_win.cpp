@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "watch/run_key_win.h"
+
+#include <windows.h>
 
 #include <string>
 
