@@ -27,7 +27,7 @@
 #include "app/start_wait.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
-#include "menu/presence_watch_win.h"
+#include "watch/presence_watch_win.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "base/wide_text_win.h"
 #include "e2e_run_key_win.h"
 #include "e2e_window_win.h"
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 #include "base/wide_text_win.h"
 #include "e2e_log_win.h"
 #include "e2e_process_win.h"
@@ -127,7 +127,7 @@ std::vector<int> ParseSizes(const wchar_t* text, int limit) {
 
 bool CloseWindowsOf(const wchar_t* className, const wchar_t* title, DWORD timeoutMs) {
   std::vector<tq::UniqueKernelHandle> processes;
-  for (const HWND window : tqe2e::TopLevelWindows(className, title)) {
+  for (const HWND window : tqtest::TopLevelWindows(className, title)) {
     DWORD id = 0;
     GetWindowThreadProcessId(window, &id);
     processes.emplace_back(OpenProcess(SYNCHRONIZE, FALSE, id));

@@ -32,7 +32,7 @@
 #include "frame/instance_table.h"
 #include "frame/instance_table_win.h"
 #include "frame/main_frame_win.h"
-#include "menu/presence_watch_win.h"
+#include "watch/presence_watch_win.h"
 #include "setupdata/printer_handle_win.h"
 #include "test_driver_win.h"
 #include "test_text.h"

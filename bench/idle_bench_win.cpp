@@ -132,8 +132,8 @@ int wmain(int argc, wchar_t** argv) {
       const double serverCpu = bench::CpuSecondsOf(server) - server0;
       std::printf("load after the idle minutes: %s", bench::LoadAverages().c_str());
       const bool allRunning =
-          tqe2e::TopLevelWindows(tq::kFrameClassName, tq::kFrameTitle).size() == kPrograms &&
-          tqe2e::TopLevelWindows(bench::kBareClassName, bench::kBareTitle).size() == kPrograms;
+          tqtest::TopLevelWindows(tq::kFrameClassName, tq::kFrameTitle).size() == kPrograms &&
+          tqtest::TopLevelWindows(bench::kBareClassName, bench::kBareTitle).size() == kPrograms;
       if (!allRunning) {
         std::fprintf(stderr, "bench_idle_win: not all forty programs ran to the end\n");
         measured = false;

@@ -48,7 +48,7 @@
 #include "e2e_tray_win.h"
 #include "e2e_window_win.h"
 #include "frame/main_frame_win.h"
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 #include "process_start_win.h"
 #include "test_text.h"
 
@@ -205,7 +205,7 @@ bool CloseAll(const Kind& kind, std::size_t baseIcons) {
   return bench::CloseWindowsOf(kind.className, kind.title, kCloseTimeoutMs) &&
          Poll(kCloseTimeoutMs, 10, [&] {
            return tqe2e::TrayIconWindows().size() == baseIcons &&
-                  tqe2e::TopLevelWindows(kind.className, kind.title).empty();
+                  tqtest::TopLevelWindows(kind.className, kind.title).empty();
          });
 }
 
@@ -259,7 +259,7 @@ bool LogOn(const Kind& kind, int printers, const std::wstring& kitinstall, std::
   logon.serverCpuSeconds = serverBefore >= 0.0 ? bench::CpuSecondsOf(server) - serverBefore : -1.0;
   logon.processes.clear();
   logon.longWaits = kind.tellsItsWait ? 0 : -1;
-  for (const HWND window : tqe2e::TopLevelWindows(kind.className, kind.title)) {
+  for (const HWND window : tqtest::TopLevelWindows(kind.className, kind.title)) {
     DWORD id = 0;
     GetWindowThreadProcessId(window, &id);
     logon.processes.push_back(id);

@@ -48,16 +48,16 @@ double Time(const std::function<void()>& work) {
 
 // One menu build's questions; returns how many answers were non-empty.
 int MenuBuild(const tq::SetupDataQuestion& question, std::u16string_view printer,
-              const std::vector<tq::SetupDataAsk>& asks) {
+              const std::vector<tqtest::SetupDataAsk>& asks) {
   int answered = 0;
-  for (const tq::SetupDataAsk& ask : asks) {
+  for (const tqtest::SetupDataAsk& ask : asks) {
     answered += question.GetValueByPrinter(printer, ask.keyPath, ask.valueName).empty() ? 0 : 1;
   }
   return answered;
 }
 
 // A menu build as the program makes it: with a snapshot of its own.
-int SnapshotMenuBuild(std::u16string_view printer, const std::vector<tq::SetupDataAsk>& asks) {
+int SnapshotMenuBuild(std::u16string_view printer, const std::vector<tqtest::SetupDataAsk>& asks) {
   const tq::SetupDataSnapshot snapshot(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
   return MenuBuild(snapshot, printer, asks);
 }
@@ -88,7 +88,7 @@ int wmain(int argc, wchar_t** argv) {
     return 1;
   }
   const std::u16string menuKey = u"Software\\TOLVA\\KVX3\\Driver\\" + driver.Str() + u"\\Menu";
-  const std::vector<tq::SetupDataAsk> asks = tq::MenuBuildQuestions(driver.View());
+  const std::vector<tqtest::SetupDataAsk> asks = tqtest::MenuBuildQuestions(driver.View());
   std::string bytes;
   tq::ReadFileBytes(file.View(), bytes);
   std::printf("printer \"%s\", driver \"%s\", setup data %s (%zu bytes)\n",

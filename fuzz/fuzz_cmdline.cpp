@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/cmd_info.h"
-#include "app/memory_cmd_environment.h"
+#include "memory_cmd_environment.h"
 #include "base/cmd_file_text.h"
 
 namespace {
@@ -30,7 +30,7 @@ std::u16string AsUnits(const std::uint8_t* data, std::size_t size) {
 }
 
 void FuzzCommandLine(const std::u16string& text) {
-  tq::MemoryCmdEnvironment env;
+  tqtest::MemoryCmdEnvironment env;
   env.tempDirectory = u"T\\";
   env.printerAnswer = {1, u"Driver", u"Port"};
   env.modelID = u"Model";
@@ -57,7 +57,7 @@ void FuzzCommandLine(const std::u16string& text) {
 
 void FuzzCommandFile(const std::uint8_t* data, std::size_t size) {
   const std::vector<std::uint8_t> bytes(data, data + size);
-  tq::MemoryCmdEnvironment env;
+  tqtest::MemoryCmdEnvironment env;
   env.tempDirectory = u"T\\";
   // The file may name itself, or the second file (same bytes) by a bare name under T\.
   env.files[u"C.TMP"] = bytes;

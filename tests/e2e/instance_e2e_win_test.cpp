@@ -12,7 +12,7 @@
 #include "e2e_x11_win.h"
 #include "tray_e2e_win.h"
 
-namespace traye2e {
+namespace tqe2e {
 namespace {
 
 using InstanceE2E = TrayE2E;
@@ -46,12 +46,12 @@ TEST_F(InstanceE2E, LogonStartsOneInstancePerPrinter) {
   EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 3, kStartTimeoutMs))
       << tqe2e::TrayIconWindows().size();
 
-  tqe2e::InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   EXPECT_EQ(table.endMark, 3);
   ASSERT_EQ(table.records.size(), 3u);
   for (const KitPrinter& printer : printers) {
-    const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
+    const tqtest::TableRecord* record = tqtest::RecordOf(table, printer.Name());
     ASSERT_NE(record, nullptr) << Narrow(printer.Name());
     bool ours = false;
     for (const tqe2e::Process& instance : instances) {
@@ -114,21 +114,21 @@ TEST_F(InstanceE2E, SecondStartRefreshesTheRunningInstance) {
     ASSERT_TRUE(second.WaitForExit(kStartTimeoutMs, &exitCode));
     EXPECT_EQ(exitCode, 0u);
     EXPECT_TRUE(HasLine(LogLinesOf(second), "MainFrame.StartUp() : Result : 0"));
-    EXPECT_TRUE(WaitUntil(kStartTimeoutMs, [&] {
+    EXPECT_TRUE(tqtest::WaitUntil(kStartTimeoutMs, [&] {
       return CountLines(LogLinesOf(running.process), "CMainFrame::OnTrayRefresh") > refreshes;
     }));
-    EXPECT_TRUE(WaitUntil(20000,
-                          [&] {
-                            return tqe2e::CaptureScreenPart(WindowRectOf(running.icon), shown,
-                                                            error) &&
-                                   Shows(shown, step.shows) && !Shows(shown, step.gone);
-                          }))
+    EXPECT_TRUE(tqtest::WaitUntil(20000,
+                                  [&] {
+                                    return tqe2e::CaptureScreenPart(WindowRectOf(running.icon),
+                                                                    shown, error) &&
+                                           Shows(shown, step.shows) && !Shows(shown, step.gone);
+                                  }))
         << "the tray does not show the selected icon " << Narrow(error);
     EXPECT_TRUE(running.process.Running());
     EXPECT_EQ(tqe2e::TrayIconWindows().size(), baseIcons_ + 1);
   }
 
-  tqe2e::InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   ASSERT_EQ(table.records.size(), 1u);
   EXPECT_EQ(table.records[0].windows[2], ValueOf(running.frame));
@@ -140,7 +140,7 @@ TEST_F(InstanceE2E, RemoveSwitchClosesTheRunningInstanceAndFreesItsRecord) {
   KitPrinter printer(L"TQ E2E Remove");
   RunningInstance running = StartRunning(L"/P " + Quoted(printer.Name()));
   ASSERT_NE(running.frame, nullptr);
-  TableHolder holder(DefaultTableName());
+  tqtest::TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
 
   tqe2e::Process remover = StartTray(L"/R /P " + Quoted(printer.Name()));
@@ -150,7 +150,7 @@ TEST_F(InstanceE2E, RemoveSwitchClosesTheRunningInstanceAndFreesItsRecord) {
   ASSERT_TRUE(running.process.WaitForExit(kEndTimeoutMs)) << "the running instance closes";
   EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
 
-  tqe2e::InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   EXPECT_EQ(table.endMark, 1);
   ASSERT_EQ(table.records.size(), 1u);
@@ -163,7 +163,7 @@ TEST_F(InstanceE2E, KilledInstanceIsTakenOverSilently) {
   const std::wstring arguments = L"/P " + Quoted(printer.Name());
   RunningInstance killed = StartRunning(arguments);
   ASSERT_NE(killed.frame, nullptr);
-  TableHolder holder(DefaultTableName());
+  tqtest::TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
   ASSERT_TRUE(killed.process.Kill());
   ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
@@ -171,12 +171,12 @@ TEST_F(InstanceE2E, KilledInstanceIsTakenOverSilently) {
   RunningInstance next = StartRunning(arguments);
   ASSERT_NE(next.frame, nullptr);
   // A message box of the start-up holds it before its result: running, it showed none.
-  tqe2e::MessageBoxText box;
-  EXPECT_FALSE(tqe2e::WaitForMessageBox(next.process.Id(), 0, box)) << Narrow(box.text);
+  tqtest::MessageBoxText box;
+  EXPECT_FALSE(tqtest::WaitForMessageBox(next.process.Id(), 0, box)) << Narrow(box.text);
   // It took the record whose window had gone.
   EXPECT_TRUE(HasLine(LogLinesOf(next.process), "exit : CheckMapPrinter(0)[2]"));
 
-  tqe2e::InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   ASSERT_EQ(table.records.size(), 1u);
   EXPECT_EQ(table.records[0].windows[2], ValueOf(next.frame));
@@ -185,4 +185,4 @@ TEST_F(InstanceE2E, KilledInstanceIsTakenOverSilently) {
 }
 
 }  // namespace
-}  // namespace traye2e
+}  // namespace tqe2e

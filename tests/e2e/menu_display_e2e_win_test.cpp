@@ -67,7 +67,7 @@ class MenuDisplayE2E : public ::testing::Test {
 
     // The shell's right button on the icon, with the pointer resting where the menu opens.
     ASSERT_TRUE(tqe2e::MoveTo(kMenuX, kMenuY, error)) << Narrow(error);
-    popup_ = menue2e::RightClickByCallback(window_, process_.Id());
+    popup_ = tqe2e::RightClickByCallback(window_, process_.Id());
     ASSERT_NE(popup_, nullptr);
     ASSERT_TRUE(tqe2e::ReadPopupMenu(popup_, items_, error)) << Narrow(error);
     ASSERT_EQ(items_.size(), 13u);
@@ -250,7 +250,7 @@ TEST_F(MenuDisplayE2E, EveryItemsTextStandsOutFromItsBackground) {
   tqe2e::Pixels highlighted;
   const RECT place = InMenu(items_[kNozzleCheck]);
   const RECT corner = {place.right - 2, place.top, place.right, place.top + 2};
-  EXPECT_TRUE(tqe2e::WaitUntil(20000, [&] {
+  EXPECT_TRUE(tqtest::WaitUntil(20000, [&] {
     return Screenshot(L"menu-keyboard", highlighted) &&
            count(highlighted, corner, GetSysColor(COLOR_HIGHLIGHT)) == 4;
   })) << "the highlight did not come";

@@ -4,7 +4,7 @@
 #include "canvas_win.h"
 #include "frame/main_frame_win.h"
 
-namespace menue2e {
+namespace tqe2e {
 
 bool MapMenuRows(HWND popup, std::size_t itemCount, std::vector<int>& rows, std::wstring& error) {
   RECT rect = {};
@@ -58,4 +58,4 @@ HWND RightClickByCallback(HWND frame, DWORD processId) {
   return tqe2e::WaitForPopupMenu(processId, 10000);
 }
 
-}  // namespace menue2e
+}  // namespace tqe2e

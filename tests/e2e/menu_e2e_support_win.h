@@ -12,7 +12,7 @@
 #include "e2e_window_win.h"
 #include "e2e_x11_win.h"
 
-namespace menue2e {
+namespace tqe2e {
 
 // The screen rows of a popup menu's items: for each item position, the vertical middle of the
 // rows at which pointing highlights it (-1 for items that never highlight, as separators).
@@ -25,4 +25,4 @@ HWND RightClickByCallback(HWND frame, DWORD processId);
 // A bitmap resource of a module as pixels.
 bool BitmapPixels(const std::wstring& modulePath, UINT id, tqe2e::Pixels& pixels);
 
-}  // namespace menue2e
+}  // namespace tqe2e

@@ -67,10 +67,10 @@ std::vector<std::string> Ids(const std::vector<tqe2e::MenuItem>& items) {
 
 // One running instance per test for the printer, with its icon in Wine's notification area; the
 // log, the icons and the instances as the tray program's end-to-end fixture keeps them.
-class MenuE2E : public traye2e::TrayE2E {
+class MenuE2E : public tqe2e::TrayE2E {
  protected:
   static void SetUpTestSuite() {
-    traye2e::TrayE2E::SetUpTestSuite();
+    tqe2e::TrayE2E::SetUpTestSuite();
     tqtest::InstallKitPrinters({kPrinter});
     ASSERT_TRUE(tqtest::RunKitInstall(L"inkorder off"));
     // The launcher's window closes by itself; the tray program hands the variable on.
@@ -78,13 +78,13 @@ class MenuE2E : public traye2e::TrayE2E {
   }
   static void TearDownTestSuite() {
     tqtest::RemoveKitPrinters({kPrinter});
-    traye2e::TrayE2E::TearDownTestSuite();
+    tqe2e::TrayE2E::TearDownTestSuite();
   }
 
   void SetUp() override {
-    traye2e::TrayE2E::SetUp();
+    tqe2e::TrayE2E::SetUp();
     tqtest::ClearRecords();
-    instance_ = tqe2e::StartRunning(traye2e::InstanceArguments(kPrinter));
+    instance_ = tqe2e::StartRunning(tqe2e::InstanceArguments(kPrinter));
     window_ = instance_.frame;
     ASSERT_NE(window_, nullptr);
     ASSERT_NE(instance_.icon, nullptr) << "no icon of the instance in the tray";
@@ -93,7 +93,7 @@ class MenuE2E : public traye2e::TrayE2E {
   // Every instance a test starts is closed by it, and ended when it does not close.
   void TearDown() override {
     tqe2e::EndInstance(instance_.process);
-    traye2e::TrayE2E::TearDown();
+    tqe2e::TrayE2E::TearDown();
   }
 
   // Where a click on the instance's icon lands now: icons of others may have come or gone.
@@ -126,7 +126,7 @@ class MenuE2E : public traye2e::TrayE2E {
       std::vector<tqe2e::MenuItem> items;
       std::wstring error;
       if (OpenMenu(popup, items)) {
-        EXPECT_TRUE(menue2e::MapMenuRows(popup, items.size(), rows_, error)) << Narrow(error);
+        EXPECT_TRUE(tqe2e::MapMenuRows(popup, items.size(), rows_, error)) << Narrow(error);
         tqe2e::ClosePopupMenu(popup);
       }
     }
@@ -221,8 +221,8 @@ TEST_F(MenuE2E, RightClickShowsTheDriversMenuWithTheShield) {
   const std::wstring bitmaps = tqtest::InstalledDriverDirectory(kDriver) + L"\\TQBMP.DLL";
   tqe2e::Pixels update;
   tqe2e::Pixels nozzle;
-  ASSERT_TRUE(menue2e::BitmapPixels(bitmaps, 923, update));
-  ASSERT_TRUE(menue2e::BitmapPixels(bitmaps, 924, nozzle));
+  ASSERT_TRUE(tqe2e::BitmapPixels(bitmaps, 923, update));
+  ASSERT_TRUE(tqe2e::BitmapPixels(bitmaps, 924, nozzle));
   // Where the picture shows outside the shield's corner; how many pixels differ under it there.
   struct Found {
     int places = 0;
@@ -286,7 +286,7 @@ TEST_F(MenuE2E, KeyboardAloneReachesTheEntries) {
     tqtest::ClearRecords();
     std::wstring error;
     ASSERT_TRUE(tqe2e::MoveTo(240, 160, error)) << Narrow(error);
-    const HWND popup = menue2e::RightClickByCallback(window_, instance_.process.Id());
+    const HWND popup = tqe2e::RightClickByCallback(window_, instance_.process.Id());
     ASSERT_NE(popup, nullptr);
     ASSERT_TRUE(tqe2e::PressKeys(c.keys, error)) << Narrow(error);
     const std::vector<Record> records = tqtest::WaitForRecords(c.record, 1);
@@ -359,7 +359,7 @@ TEST_F(MenuE2E, EachEntryKindIsCarriedOut) {
 // waits until the call has returned.
 TEST_F(MenuE2E, HeldUtilityCallRefusesASecondAndDelaysTheEnd) {
   tqe2e::Process& process = instance_.process;
-  const traye2e::KitUtilityHold hold;
+  const tqe2e::KitUtilityHold hold;
   ASSERT_TRUE(hold.Held());
   ClickItem(kNozzleCheck);
   const auto clicked = std::chrono::steady_clock::now();
@@ -371,7 +371,7 @@ TEST_F(MenuE2E, HeldUtilityCallRefusesASecondAndDelaysTheEnd) {
 
   ClickItem(kHeadCleaning);
   // The click reached the utility call, which refuses it while the first one runs.
-  ASSERT_TRUE(tqe2e::WaitUntil(tqe2e::kStartTimeoutMs, [&] {
+  ASSERT_TRUE(tqtest::WaitUntil(tqe2e::kStartTimeoutMs, [&] {
     return tqe2e::CountLines(tqe2e::LogLinesOf(process), "CUtyCall::StartUtyCall") == 2;
   })) << "the second click did not reach the utility call";
   EXPECT_TRUE(tqe2e::NeverWithin(

@@ -12,7 +12,7 @@
 #include "e2e_x11_win.h"
 #include "tray_e2e_win.h"
 
-namespace traye2e {
+namespace tqe2e {
 namespace {
 
 using TrayClickE2E = TrayE2E;
@@ -113,4 +113,4 @@ TEST_F(TrayClickE2E, IconComesBackWhenTheNotificationAreaIsMadeAnew) {
 }
 
 }  // namespace
-}  // namespace traye2e
+}  // namespace tqe2e

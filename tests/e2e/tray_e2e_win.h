@@ -25,7 +25,7 @@
 #include "e2e_instance_win.h"
 #include "e2e_process_win.h"
 #include "e2e_run_key_win.h"
-#include "e2e_table_win.h"
+#include "instance_table_read_win.h"
 #include "e2e_tray_win.h"
 #include "e2e_wait.h"
 #include "e2e_window_win.h"
@@ -33,13 +33,12 @@
 #include "frame/main_frame_win.h"
 #include "kit_record_win.h"
 #include "kit_support_win.h"
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 #include "process_start_win.h"
 #include "test_text.h"
 
-namespace traye2e {
+namespace tqe2e {
 
-using namespace tqe2e;
 using tqtest::Narrow;
 
 inline constexpr wchar_t kKvxKey[] = L"SOFTWARE\\TOLVA\\KVX3";
@@ -266,4 +265,4 @@ class TrayE2E : public ::testing::Test {
   std::size_t baseIcons_ = 0;
 };
 
-}  // namespace traye2e
+}  // namespace tqe2e

@@ -12,7 +12,7 @@
 
 #include "tray_e2e_win.h"
 
-namespace traye2e {
+namespace tqe2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -123,4 +123,4 @@ TEST_F(WatchE2E, FailureForGoodSwitchesTheIconOff) {
 }
 
 }  // namespace
-}  // namespace traye2e
+}  // namespace tqe2e

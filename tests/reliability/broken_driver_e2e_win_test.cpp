@@ -15,23 +15,10 @@
 #include "kit_records_win.h"
 #include "reliability_e2e_win.h"
 
-namespace reliability {
+namespace tqe2e {
 namespace {
 
-using traye2e::CountLines;
-using traye2e::EndInstance;
-using traye2e::FileExists;
-using traye2e::FrameOf;
-using traye2e::HasLine;
-using traye2e::KitPrinter;
-using traye2e::LogLinesOf;
-using traye2e::MillisecondsSince;
-using traye2e::Quoted;
-using traye2e::ReadRunValue;
-using traye2e::ReadTargetNumber;
-using traye2e::SetTargetNumber;
-using traye2e::StartTray;
-using traye2e::WaitUntil;
+using tqtest::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
 constexpr wchar_t kCaption[] = L"TOLVA Kavex 3";
@@ -91,7 +78,7 @@ std::vector<DamageCase> RandomCases(Outcome expected) {
   return cases;
 }
 
-class BrokenDriverE2E : public traye2e::TrayE2E {
+class BrokenDriverE2E : public tqe2e::TrayE2E {
  protected:
   void TearDown() override { EndInstance(instance_); }
 
@@ -265,7 +252,7 @@ TEST_F(BrokenDriverE2E, MissingUtilityModuleMakesItsEntriesDoNothing) {
   for (std::size_t call = 1; call <= 2; ++call) {
     SCOPED_TRACE(call);
     ASSERT_TRUE(PostMessageW(frame, WM_COMMAND, kNozzleCheck, 0));
-    EXPECT_TRUE(WaitUntil(
+    EXPECT_TRUE(tqtest::WaitUntil(
         20000, [&] { return CountLines(LogLinesOf(instance_), "CUtyCall::UtyCallMain") >= call; }));
     // The worker gives the semaphore back after its failed load.
     const tq::UniqueKernelHandle semaphore(
@@ -278,12 +265,12 @@ TEST_F(BrokenDriverE2E, MissingUtilityModuleMakesItsEntriesDoNothing) {
               MillisecondsSince(started));
   std::fflush(stdout);
   EXPECT_TRUE(tqtest::RecordsOf(L"UtPrintNozzleTestPatternW").empty());
-  tqe2e::MessageBoxText box;
-  EXPECT_FALSE(tqe2e::WaitForMessageBox(instance_.Id(), 0, box)) << Narrow(box.text);
+  tqtest::MessageBoxText box;
+  EXPECT_FALSE(tqtest::WaitForMessageBox(instance_.Id(), 0, box)) << Narrow(box.text);
 
   ASSERT_TRUE(PostMessageW(frame, WM_CLOSE, 0, 0));
   DWORD exitCode = 1;
-  EXPECT_TRUE(instance_.WaitForExit(traye2e::kEndTimeoutMs, &exitCode));
+  EXPECT_TRUE(instance_.WaitForExit(tqe2e::kEndTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);
 }
 
@@ -356,7 +343,7 @@ TEST_F(BrokenDriverE2E, CommandFileOfRandomBytesEndsTheStartUp) {
   std::wstring runValue;
   ASSERT_TRUE(ReadRunValue(printer_.Name(), runValue));
   // Only the file is under test: the value would be removed by a start-up that fails for good.
-  RegDeleteKeyValueW(HKEY_CURRENT_USER, traye2e::kRunKey, printer_.Name().c_str());
+  RegDeleteKeyValueW(HKEY_CURRENT_USER, tqe2e::kRunKey, printer_.Name().c_str());
   DeleteFileW(written.c_str());
 
   std::vector<DamageCase> cases = RandomCases(Outcome::kEndedBeforeFrame);
@@ -374,4 +361,4 @@ TEST_F(BrokenDriverE2E, CommandFileOfRandomBytesEndsTheStartUp) {
 }
 
 }  // namespace
-}  // namespace reliability
+}  // namespace tqe2e

@@ -18,14 +18,10 @@
 #include "spooler_fault_control.h"
 #include "tray_e2e_win.h"
 
-namespace traye2e {
+namespace tqe2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using reliability::FailedCalls;
-using reliability::Registrations;
-using reliability::RegistrationsOf;
-using reliability::WriteOwnRecord;
 using tqtest::Record;
 
 // The start-up asks a spooler that does not answer for about 7.5 s.
@@ -147,7 +143,7 @@ TEST_F(FaultsE2E, SlowSpoolerAtLogonStillShowsTheIcon) {
   tqe2e::Process instance = tqe2e::StartProcess(spooler.CommandLineOf(runValue));
   ASSERT_TRUE(instance);
   // The spooler answers once the start-up has met it failing.
-  const bool met = WaitUntil(
+  const bool met = tqtest::WaitUntil(
       kStartTimeoutMs, [&] { return !FailedCalls(instance.Id()).empty() || !instance.Running(); });
   ASSERT_TRUE(met);
   ASSERT_TRUE(spooler.SetFaults(L""));
@@ -332,9 +328,9 @@ int TakePosted(HWND window, UINT first, UINT last) {
 
 TEST_F(FaultsE2E, RecordHoldingAnotherProgramsWindowIsTakenOver) {
   KitPrinter printer(L"TQ Faults Foreign Record");
-  TableHolder holder(DefaultTableName());
+  tqtest::TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
-  const HWND foreign = tqe2e::MakeWindowOfClass(kForeignClass);
+  const HWND foreign = tqtest::MakeWindowOfClass(kForeignClass);
   ASSERT_NE(foreign, nullptr);
 
   // A removal for the printer closes no window that is not an instance's.
@@ -353,9 +349,9 @@ TEST_F(FaultsE2E, RecordHoldingAnotherProgramsWindowIsTakenOver) {
   RunningInstance next = tqe2e::StartRunning(InstanceArguments(printer.Name()));
   const long long takeoverMs = MillisecondsSince(started);
   const int refreshes = TakePosted(foreign, WM_TRAYREFRESH, WM_TRAYREFRESH);
-  tqe2e::InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
-  const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
+  const tqtest::TableRecord* record = tqtest::RecordOf(table, printer.Name());
   std::printf(
       "[figure] record holding another program's live window: the removal posted it %d "
       "WM_CLOSE, the start %s in %lld ms and posted it %d refresh messages\n",
@@ -369,4 +365,4 @@ TEST_F(FaultsE2E, RecordHoldingAnotherProgramsWindowIsTakenOver) {
 }
 
 }  // namespace
-}  // namespace traye2e
+}  // namespace tqe2e

@@ -22,7 +22,7 @@
 #include "spooler_fault_control.h"
 #include "tray_e2e_win.h"
 
-namespace traye2e {
+namespace tqe2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -111,8 +111,8 @@ class HangE2E : public TrayE2E {
 // with it.
 TEST_F(HangE2E, BroadcastingUtilityCallDuringTheClose) {
   std::string broadcasting;
-  ASSERT_TRUE(reliability::ReadBytes(tqtest::KitDir() + L"\\TQUTILB.DLL", broadcasting));
-  const reliability::DriverFile utility(L"TQUTIL.DLL");
+  ASSERT_TRUE(tqe2e::ReadBytes(tqtest::KitDir() + L"\\TQUTILB.DLL", broadcasting));
+  const tqe2e::DriverFile utility(L"TQUTIL.DLL");
   ASSERT_TRUE(utility.Overwrite(broadcasting));
   KitPrinter printer(L"TQ Hang Broadcast");
   const KitUtilityHold hold;
@@ -287,7 +287,7 @@ TEST_F(HangE2E, StrayQuitReleasesTheRecordAndTheIcon) {
   KitPrinter printer(L"TQ Hang Stray Quit");
   RunningInstance running = tqe2e::StartRunning(InstanceArguments(printer.Name()));
   ASSERT_NE(running.frame, nullptr);
-  const TableHolder holder(DefaultTableName());
+  const tqtest::TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
   const DWORD thread = GetWindowThreadProcessId(running.frame, nullptr);
   const Clock::time_point quit = Clock::now();
@@ -295,9 +295,9 @@ TEST_F(HangE2E, StrayQuitReleasesTheRecordAndTheIcon) {
   DWORD exitCode = 1;
   const bool ended = running.process.WaitForExit(kEndTimeoutMs, &exitCode);
   const long long endMs = MillisecondsSince(quit);
-  InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
-  const TableRecord* record = RecordOf(table, printer.Name());
+  const tqtest::TableRecord* record = tqtest::RecordOf(table, printer.Name());
   const bool recordFreed = record == nullptr || record->windows[tq::kMapOwnSlot] == 0;
   const bool iconGone = WaitForTrayIconCount(baseIcons_, 5000);
   std::printf("[figure] stray quit: the instance %s %lld ms after it; its record %s, its icon %s\n",
@@ -347,4 +347,4 @@ TEST_F(HangE2E, UtilitySemaphoreGivenBackElsewhere) {
 }
 
 }  // namespace
-}  // namespace traye2e
+}  // namespace tqe2e

@@ -18,7 +18,7 @@
 #include "kit_records_win.h"
 #include "tray_e2e_win.h"
 
-namespace traye2e {
+namespace tqe2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -42,7 +42,7 @@ using Running = RunningInstance;
 
 // Every frame window of the tray program in the session.
 std::vector<HWND> AllFrames() {
-  return tqe2e::TopLevelWindows(tq::kFrameClassName, tq::kFrameTitle);
+  return tqtest::TopLevelWindows(tq::kFrameClassName, tq::kFrameTitle);
 }
 
 // The handles a process keeps, as the soak counts them: the least of ten reads 10 ms apart, so
@@ -92,7 +92,7 @@ TEST_F(LiveE2E, NotificationAreaMadeAnewWhileAMenuIsOpen) {
   ASSERT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_, kStartTimeoutMs));
   const Clock::time_point madeAnew = Clock::now();
   ASSERT_TRUE(PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0));
-  const bool allBack = WaitUntil(20000, [&] {
+  const bool allBack = tqtest::WaitUntil(20000, [&] {
     return std::all_of(running.begin(), running.end(),
                        [](const Running& r) { return tqe2e::ShellHasIcon(r.frame); }) &&
            tqe2e::TrayIconWindows().size() == baseIcons_ + 3;
@@ -189,7 +189,7 @@ struct KillPoint {
 
 TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
   KitPrinter printer(L"TQ Live Killed Starting");
-  TableHolder holder(DefaultTableName());
+  tqtest::TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
   const KillPoint points[] = {
       {nullptr, 0},
@@ -224,13 +224,13 @@ TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
     std::printf("[figure] killed at %s (%zu log lines, last \"%s\"): takeover %lld ms\n",
                 where.c_str(), lines.size(), lines.empty() ? "" : lines.back().c_str(), takeoverMs);
     // A message box of the start-up holds it before its result: running, it showed none.
-    tqe2e::MessageBoxText box;
-    EXPECT_FALSE(tqe2e::WaitForMessageBox(next.process.Id(), 0, box)) << Narrow(box.text);
+    tqtest::MessageBoxText box;
+    EXPECT_FALSE(tqtest::WaitForMessageBox(next.process.Id(), 0, box)) << Narrow(box.text);
     EXPECT_EQ(AllFrames().size(), 1u);
     EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, kStartTimeoutMs));
-    tqe2e::InstanceTable table;
+    tqtest::InstanceTable table;
     ASSERT_TRUE(ReadTable(table));
-    const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
+    const tqtest::TableRecord* record = tqtest::RecordOf(table, printer.Name());
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->windows[2], ValueOf(next.frame));
     EXPECT_TRUE(EndInstance(next.process));
@@ -242,7 +242,7 @@ TEST_F(LiveE2E, InstanceKilledDuringItsStartUpIsTakenOver) {
 
 TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
   KitPrinter printer(L"TQ Live Killed Utility");
-  TableHolder holder(DefaultTableName());
+  tqtest::TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
   const KitUtilityHold hold;
   ASSERT_TRUE(hold.Held());
@@ -257,9 +257,9 @@ TEST_F(LiveE2E, InstanceKilledDuringAUtilityCallLeavesNoCallTaken) {
 
   Running next = StartRunning(InstanceArguments(printer.Name()));
   ASSERT_NE(next.frame, nullptr);
-  tqe2e::InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
-  const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
+  const tqtest::TableRecord* record = tqtest::RecordOf(table, printer.Name());
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->windows[2], ValueOf(next.frame));
 
@@ -324,8 +324,8 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
     const std::size_t records =
         tqtest::WaitForRecords(L"TQLAUNCH.EXE", static_cast<std::size_t>(click), 30000).size();
     if (records != static_cast<std::size_t>(click)) {
-      tqe2e::MessageBoxText box;
-      const bool boxShown = tqe2e::WaitForMessageBox(running.process.Id(), 0, box);
+      tqtest::MessageBoxText box;
+      const bool boxShown = tqtest::WaitForMessageBox(running.process.Id(), 0, box);
       const std::vector<std::string> lines = LogLinesOf(running.process);
       std::string tail;
       for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) {
@@ -379,4 +379,4 @@ TEST_F(LiveE2E, LongRunOfDoubleClicksLeaksNoHandlesAndLeavesEachCommandFile) {
 }
 
 }  // namespace
-}  // namespace traye2e
+}  // namespace tqe2e

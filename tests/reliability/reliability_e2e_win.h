@@ -22,9 +22,7 @@
 #include "test_driver_win.h"
 #include "tray_e2e_win.h"
 
-namespace reliability {
-
-using traye2e::Narrow;
+namespace tqe2e {
 
 inline constexpr wchar_t kDriver[] = L"TOLVA KX Sample Driver";
 
@@ -147,25 +145,25 @@ inline Observed Observe(tqe2e::Process& process, DWORD timeoutMs = 60000) {
   bool box = false;
   const auto finished = [&] {
     if (!box) {
-      tqe2e::MessageBoxText shown;
-      if (tqe2e::WaitForMessageBox(process.Id(), 0, shown)) {
+      tqtest::MessageBoxText shown;
+      if (tqtest::WaitForMessageBox(process.Id(), 0, shown)) {
         box = true;
         seen.caption = shown.caption;
         seen.text = shown.text;
-        tqe2e::CloseMessageBoxWithOk(shown.window);
+        tqtest::CloseMessageBoxWithOk(shown.window);
       }
     }
     if (!process.Running()) {
       return true;
     }
-    seen.startUpResult = StartUpResultOf(traye2e::LogLinesOf(process));
+    seen.startUpResult = StartUpResultOf(tqe2e::LogLinesOf(process));
     return seen.startUpResult == 1;
   };
-  if (!traye2e::WaitUntil(timeoutMs, finished)) {
+  if (!tqtest::WaitUntil(timeoutMs, finished)) {
     seen.detail = "no end and no running instance in time";
     return seen;
   }
-  const std::vector<std::string> lines = traye2e::LogLinesOf(process);
+  const std::vector<std::string> lines = tqe2e::LogLinesOf(process);
   seen.startUpResult = StartUpResultOf(lines);
   if (process.Running()) {
     seen.outcome = box ? Outcome::kBroken : Outcome::kRunning;
@@ -217,16 +215,15 @@ struct Registrations {
   }
 };
 
-inline Registrations RegistrationsOf(const traye2e::KitPrinter& printer,
+inline Registrations RegistrationsOf(const tqe2e::KitPrinter& printer,
                                      const std::wstring& commandFile) {
   Registrations seen;
   std::wstring data;
-  seen.runValue = traye2e::ReadRunValue(printer.Name(), data);
-  seen.commandFile = traye2e::FileExists(commandFile);
-  seen.target = !traye2e::TargetKeyOf(printer.Name()).empty();
+  seen.runValue = tqe2e::ReadRunValue(printer.Name(), data);
+  seen.commandFile = tqe2e::FileExists(commandFile);
+  seen.target = !tqe2e::TargetKeyOf(printer.Name()).empty();
   if (seen.target) {
-    seen.iconSetting =
-        traye2e::ReadTargetNumber(printer.Name(), L"TrayIconEnable", seen.iconEnable);
+    seen.iconSetting = tqe2e::ReadTargetNumber(printer.Name(), L"TrayIconEnable", seen.iconEnable);
   }
   return seen;
 }
@@ -257,4 +254,4 @@ inline bool WriteOwnRecord(const std::wstring& printer, std::uint64_t value) {
   return true;
 }
 
-}  // namespace reliability
+}  // namespace tqe2e

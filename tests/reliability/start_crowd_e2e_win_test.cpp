@@ -15,25 +15,18 @@
 
 #include "reliability_e2e_win.h"
 
-namespace reliability {
+namespace tqe2e {
 namespace {
 
-using traye2e::EndInstance;
-using traye2e::FrameOf;
-using traye2e::KitPrinter;
-using traye2e::MillisecondsSince;
-using traye2e::Quoted;
-using traye2e::ReadTable;
-using traye2e::RecordOf;
-using traye2e::TableHolder;
-using traye2e::ValueOf;
-using traye2e::WaitUntil;
+using tqtest::RecordOf;
+using tqtest::TableHolder;
+using tqtest::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kRounds = 10;
 constexpr int kStarts = 20;
 
-using StartCrowdE2E = traye2e::TrayE2E;
+using StartCrowdE2E = tqe2e::TrayE2E;
 
 long CountRunning(const std::vector<HeldStart>& starts) {
   return static_cast<long>(std::count_if(starts.begin(), starts.end(),
@@ -42,7 +35,7 @@ long CountRunning(const std::vector<HeldStart>& starts) {
 
 TEST_F(StartCrowdE2E, TwentyStartsForOnePrinterLeaveExactlyOneInstance) {
   KitPrinter printer(L"TQ Rel Crowd");
-  const std::wstring line = Quoted(traye2e::TrayIconExe()) + L" /P " + Quoted(printer.Name());
+  const std::wstring line = Quoted(tqe2e::TrayIconExe()) + L" /P " + Quoted(printer.Name());
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE(round);
     std::vector<HeldStart> starts;
@@ -57,7 +50,7 @@ TEST_F(StartCrowdE2E, TwentyStartsForOnePrinterLeaveExactlyOneInstance) {
     }
     // The others end once they find the first in the table; a second survivor would keep running
     // and turn this wait into a failure.
-    EXPECT_TRUE(WaitUntil(90000, [&] { return CountRunning(starts) <= 1; }));
+    EXPECT_TRUE(tqtest::WaitUntil(90000, [&] { return CountRunning(starts) <= 1; }));
     const long long settledMs = MillisecondsSince(released);
     const long survivors = CountRunning(starts);
     int cleanExits = 0;
@@ -80,9 +73,9 @@ TEST_F(StartCrowdE2E, TwentyStartsForOnePrinterLeaveExactlyOneInstance) {
     if (survivor != nullptr) {
       const HWND frame = tqe2e::WaitForRunning(survivor->process);
       EXPECT_NE(frame, nullptr);
-      tqe2e::InstanceTable table;
+      tqtest::InstanceTable table;
       ASSERT_TRUE(ReadTable(table));
-      const tqe2e::TableRecord* record = RecordOf(table, printer.Name());
+      const tqtest::TableRecord* record = tqtest::RecordOf(table, printer.Name());
       ASSERT_NE(record, nullptr);
       EXPECT_EQ(record->windows[2], ValueOf(frame));
       EXPECT_TRUE(tqe2e::WaitForTrayIconCount(baseIcons_ + 1, tqe2e::kStartTimeoutMs));
@@ -105,14 +98,14 @@ TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
   }
   // Taken once the first round has made the table, so that it and its freed records outlive the
   // instances between rounds, as while another program of the printer software runs.
-  std::unique_ptr<TableHolder> holder;
+  std::unique_ptr<tqtest::TableHolder> holder;
   for (int round = 1; round <= kRounds; ++round) {
     SCOPED_TRACE(round);
     std::vector<HeldStart> starts;
     for (const auto& printer : printers) {
       DWORD error = 0;
       starts.push_back(
-          StartHeld(Quoted(traye2e::TrayIconExe()) + L" /P " + Quoted(printer->Name()), &error));
+          StartHeld(Quoted(tqe2e::TrayIconExe()) + L" /P " + Quoted(printer->Name()), &error));
       ASSERT_TRUE(starts.back().process) << Narrow(printer->Name()) << ": error " << error;
     }
     const Clock::time_point released = Clock::now();
@@ -127,11 +120,11 @@ TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
     std::fflush(stdout);
     EXPECT_TRUE(allShown);
     if (!holder) {
-      holder = std::make_unique<TableHolder>(tqe2e::DefaultTableName());
+      holder = std::make_unique<tqtest::TableHolder>(tqe2e::DefaultTableName());
       EXPECT_TRUE(*holder);
     }
 
-    tqe2e::InstanceTable table;
+    tqtest::InstanceTable table;
     ASSERT_TRUE(ReadTable(table));
     EXPECT_EQ(table.records.size(), static_cast<std::size_t>(kStarts));
     for (std::size_t i = 0; i < printers.size(); ++i) {
@@ -139,7 +132,7 @@ TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
       EXPECT_TRUE(starts[i].process.Running()) << name;
       const HWND frame = FrameOf(starts[i].process.Id(), 10000);
       EXPECT_NE(frame, nullptr) << name;
-      const tqe2e::TableRecord* record = RecordOf(table, printers[i]->Name());
+      const tqtest::TableRecord* record = tqtest::RecordOf(table, printers[i]->Name());
       ASSERT_NE(record, nullptr) << name;
       EXPECT_EQ(record->windows[2], ValueOf(frame)) << name;
       EXPECT_TRUE(tqe2e::ShellHasIcon(frame)) << name;
@@ -170,7 +163,7 @@ TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
       ++notEnded;
       ADD_FAILURE() << start.process.Id() << " did not end after its WM_CLOSE";
       // Where it stopped: its last lines in the log.
-      const std::vector<std::string> lines = traye2e::LogLinesOf(start.process);
+      const std::vector<std::string> lines = tqe2e::LogLinesOf(start.process);
       for (std::size_t i = lines.size() > 8 ? lines.size() - 8 : 0; i < lines.size(); ++i) {
         std::printf("  process %lu: %s\n", start.process.Id(), lines[i].c_str());
       }
@@ -183,7 +176,7 @@ TEST_F(StartCrowdE2E, TwentyPrintersStartedAtOnceEachGetOneInstance) {
     // Every record free again; the next round takes the same records, so the table does not grow.
     ASSERT_TRUE(ReadTable(table));
     EXPECT_EQ(table.endMark, kStarts);
-    for (const tqe2e::TableRecord& record : table.records) {
+    for (const tqtest::TableRecord& record : table.records) {
       EXPECT_TRUE(record.name.empty()) << record.index << " " << Narrow(record.name);
       EXPECT_EQ(record.windows[2], 0u) << record.index;
     }
@@ -195,7 +188,7 @@ TEST_F(StartCrowdE2E, FullTableShowsInsufficientMemoryAndStaysAsItWas) {
   // Other programs made the table and filled it up to its last record.
   tq::UniqueKernelHandle mapping(
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                         tqe2e::kTableRecords * static_cast<DWORD>(tqe2e::kTableRecordBytes),
+                         tqtest::kTableRecords * static_cast<DWORD>(tqtest::kTableRecordBytes),
                          tqe2e::DefaultTableName()));
   ASSERT_TRUE(mapping);
   ASSERT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
@@ -203,34 +196,34 @@ TEST_F(StartCrowdE2E, FullTableShowsInsufficientMemoryAndStaysAsItWas) {
     tq::UniqueMappingView view(MapViewOfFile(mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, 0));
     ASSERT_TRUE(view);
     auto* bytes = static_cast<std::uint8_t*>(view.Get());
-    for (int k = 0; k < tqe2e::kTableRecords - 1; ++k) {
+    for (int k = 0; k < tqtest::kTableRecords - 1; ++k) {
       const std::wstring name = L"Other " + std::to_wstring(k);
-      std::memcpy(bytes + k * tqe2e::kTableRecordBytes, name.c_str(),
+      std::memcpy(bytes + k * tqtest::kTableRecordBytes, name.c_str(),
                   (name.size() + 1) * sizeof(wchar_t));
     }
     const wchar_t endMark = 0x00FF;
-    std::memcpy(bytes + (tqe2e::kTableRecords - 1) * tqe2e::kTableRecordBytes, &endMark,
+    std::memcpy(bytes + (tqtest::kTableRecords - 1) * tqtest::kTableRecordBytes, &endMark,
                 sizeof endMark);
   }
-  tqe2e::InstanceTable before;
+  tqtest::InstanceTable before;
   ASSERT_TRUE(ReadTable(before));
 
   const Clock::time_point started = Clock::now();
-  tqe2e::Process instance = traye2e::StartTray(L"/P " + Quoted(printer.Name()));
-  tqe2e::MessageBoxText box;
-  ASSERT_TRUE(tqe2e::WaitForMessageBox(instance.Id(), traye2e::kStartTimeoutMs, box));
+  tqe2e::Process instance = tqe2e::StartTray(L"/P " + Quoted(printer.Name()));
+  tqtest::MessageBoxText box;
+  ASSERT_TRUE(tqtest::WaitForMessageBox(instance.Id(), tqe2e::kStartTimeoutMs, box));
   std::printf("[figure] full table: message box %lld ms after the start\n",
               MillisecondsSince(started));
   std::fflush(stdout);
   EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
   EXPECT_EQ(box.text, L"Insufficient memory.");
-  EXPECT_TRUE(tqe2e::CloseMessageBoxWithOk(box.window));
+  EXPECT_TRUE(tqtest::CloseMessageBoxWithOk(box.window));
   DWORD exitCode = 1;
-  ASSERT_TRUE(instance.WaitForExit(traye2e::kEndTimeoutMs, &exitCode));
+  ASSERT_TRUE(instance.WaitForExit(tqe2e::kEndTimeoutMs, &exitCode));
   EXPECT_EQ(exitCode, 0u);
   EXPECT_EQ(tqe2e::TrayIconWindows().size(), baseIcons_);
 
-  tqe2e::InstanceTable after;
+  tqtest::InstanceTable after;
   ASSERT_TRUE(ReadTable(after));
   EXPECT_EQ(after.endMark, before.endMark);
   ASSERT_EQ(after.records.size(), before.records.size());
@@ -241,4 +234,4 @@ TEST_F(StartCrowdE2E, FullTableShowsInsufficientMemoryAndStaysAsItWas) {
 }
 
 }  // namespace
-}  // namespace reliability
+}  // namespace tqe2e

@@ -14,32 +14,21 @@
 #include <string>
 #include <vector>
 
+#include "busy_notification_area_win.h"
 #include "e2e_spooler_fault_win.h"
 #include "reliability_e2e_win.h"
 #include "targets_locked_win.h"
 
-namespace reliability {
+namespace tqe2e {
 namespace {
 
-using traye2e::EndInstance;
-using traye2e::FileExists;
-using traye2e::HasLine;
-using traye2e::InstanceArguments;
-using traye2e::KitPrinter;
-using traye2e::LogLinesOf;
-using traye2e::MillisecondsSince;
-using traye2e::Quoted;
-using traye2e::ReadTargetNumber;
-using traye2e::TargetKeyOf;
-using traye2e::WaitForLogLine;
-using traye2e::WaitForRunning;
-using traye2e::WaitUntil;
+using tqtest::WaitUntil;
 using Clock = std::chrono::steady_clock;
 
-class StartupFaultsE2E : public traye2e::TrayE2E {
+class StartupFaultsE2E : public tqe2e::TrayE2E {
  protected:
   void SetUp() override {
-    traye2e::TrayE2E::SetUp();
+    tqe2e::TrayE2E::SetUp();
     tqtest::ClearRecords();
   }
 };
@@ -115,7 +104,8 @@ TEST_F(StartupFaultsE2E, FaultAtTheFirstLogonCostsNothing) {
 TEST_F(StartupFaultsE2E, TargetMadeAMomentAgoSurvivesAnotherStartsSweep) {
   KitPrinter named(L"TQ Rel Sweep Named Later");
   KitPrinter fresh(L"TQ Rel Sweep First Start");
-  const std::wstring target = std::wstring(tq::AsWide(kLocalTargetKey)) + L"\\P0000000000000077";
+  const std::wstring target =
+      std::wstring(tq::AsWide(tq::kLocalTargetKey)) + L"\\P0000000000000077";
   const tq::UniqueKey key([&] {
     HKEY made = nullptr;
     RegCreateKeyExW(HKEY_CURRENT_USER, target.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
@@ -125,12 +115,12 @@ TEST_F(StartupFaultsE2E, TargetMadeAMomentAgoSurvivesAnotherStartsSweep) {
   ASSERT_TRUE(key);
 
   const Clock::time_point started = Clock::now();
-  tqe2e::Process instance = traye2e::StartTray(InstanceArguments(fresh.Name()));
+  tqe2e::Process instance = tqe2e::StartTray(InstanceArguments(fresh.Name()));
   ASSERT_TRUE(instance);
   // The other start names its target while the sweep waits to look again.
   const bool looked = WaitForLogLine(
       instance, "PurgeStaleTargets : targets without a name, looked at again after ms : 1000",
-      traye2e::kStartTimeoutMs);
+      tqe2e::kStartTimeoutMs);
   const std::wstring name = named.Name();
   RegSetValueExW(key.Get(), L"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(name.c_str()),
                  static_cast<DWORD>((name.size() + 1) * sizeof(wchar_t)));
@@ -202,7 +192,7 @@ TEST_F(StartupFaultsE2E, SpoolerFailingForAWhileAtEachStepStillShowsTheIcon) {
 // is free, a claim left behind is taken over.
 TEST_F(StartupFaultsE2E, ALockNotHadTakesOverNoClaimedRecord) {
   KitPrinter printer(L"TQ Rel Claimed");
-  traye2e::TableHolder holder(tqe2e::DefaultTableName());
+  tqtest::TableHolder holder(tqe2e::DefaultTableName());
   ASSERT_TRUE(holder);
   ASSERT_TRUE(WriteOwnRecord(printer.Name(), tq::kMapClaimed));
   const tq::UniqueKernelHandle lock(
@@ -210,13 +200,13 @@ TEST_F(StartupFaultsE2E, ALockNotHadTakesOverNoClaimedRecord) {
   ASSERT_TRUE(lock);
 
   const Clock::time_point started = Clock::now();
-  tqe2e::Process waiting = traye2e::StartTray(InstanceArguments(printer.Name()));
+  tqe2e::Process waiting = tqe2e::StartTray(InstanceArguments(printer.Name()));
   ASSERT_TRUE(waiting);
   const Observed seen = Observe(waiting);
   const long long endMs = MillisecondsSince(started);
-  tqe2e::InstanceTable table;
-  ASSERT_TRUE(traye2e::ReadTable(table));
-  const tqe2e::TableRecord* record = traye2e::RecordOf(table, printer.Name());
+  tqtest::InstanceTable table;
+  ASSERT_TRUE(tqe2e::ReadTable(table));
+  const tqtest::TableRecord* record = tqtest::RecordOf(table, printer.Name());
   const bool claimKept = record != nullptr && record->windows[2] == tq::kMapClaimed;
   std::printf(
       "[figure] the table's lock held elsewhere, the record claimed: %s after %lld ms, start-up "
@@ -228,7 +218,7 @@ TEST_F(StartupFaultsE2E, ALockNotHadTakesOverNoClaimedRecord) {
   EXPECT_TRUE(HasLine(LogLinesOf(waiting), "exit : CheckMapPrinter(3)"));
 
   ReleaseMutex(lock.Get());
-  tqe2e::Process next = traye2e::StartTray(InstanceArguments(printer.Name()));
+  tqe2e::Process next = tqe2e::StartTray(InstanceArguments(printer.Name()));
   EXPECT_NE(WaitForRunning(next), nullptr);
   EXPECT_TRUE(EndInstance(next));
 }
@@ -239,15 +229,15 @@ TEST_F(StartupFaultsE2E, NotificationAreaBusyAtLogonStillGetsTheIcon) {
   KitPrinter printer(L"TQ Rel Busy Tray");
   for (const bool announced : {true, false}) {
     SCOPED_TRACE(announced ? "the area says it is there" : "the icon offered again");
-    tqe2e::BusyNotificationArea busy;
+    tqtest::BusyNotificationArea busy;
     ASSERT_TRUE(busy.InFront());
-    tqe2e::Process instance = traye2e::StartTray(InstanceArguments(printer.Name()));
+    tqe2e::Process instance = tqe2e::StartTray(InstanceArguments(printer.Name()));
     ASSERT_TRUE(instance);
     const bool refused = WaitForLogLine(
         instance, "CMainFrame::SetTrayIcon : the notification area did not take the icon",
-        traye2e::kStartTimeoutMs);
+        tqe2e::kStartTimeoutMs);
     const bool running =
-        refused && WaitForLogLine(instance, tqe2e::kRunningLine, traye2e::kStartTimeoutMs);
+        refused && WaitForLogLine(instance, tqe2e::kRunningLine, tqe2e::kStartTimeoutMs);
     busy.Go();
     const Clock::time_point there = Clock::now();
     if (announced) {
@@ -334,4 +324,4 @@ TEST_F(StartupFaultsE2E, PooledAndPortlessPrintersRunAndTheirStatusWindowGetsAPo
 }
 
 }  // namespace
-}  // namespace reliability
+}  // namespace tqe2e

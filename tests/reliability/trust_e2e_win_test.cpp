@@ -18,7 +18,7 @@
 #include "reliability_e2e_win.h"
 #include "tray_e2e_win.h"
 
-namespace traye2e {
+namespace tqe2e {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -53,8 +53,9 @@ class WritableTable {
   }
   // PRINTER's record holds WINDOW from now on; false when it has none.
   bool SetWindow(const std::wstring& printer, HWND window) const {
-    InstanceTable table;
-    const TableRecord* record = ReadTable(table) ? RecordOf(table, printer) : nullptr;
+    tqtest::InstanceTable table;
+    const tqtest::TableRecord* record =
+        ReadTable(table) ? tqtest::RecordOf(table, printer) : nullptr;
     if (record == nullptr) {
       return false;
     }
@@ -93,9 +94,9 @@ TEST_F(TrustE2E, RecordHoldingAnotherPrintersFrameIsTakenOver) {
   const long long startMs = MillisecondsSince(started);
   const std::size_t refreshes =
       CountLines(LogLinesOf(otherInstance.process), "CMainFrame::OnTrayRefresh");
-  InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
-  const TableRecord* record = RecordOf(table, printer.Name());
+  const tqtest::TableRecord* record = tqtest::RecordOf(table, printer.Name());
   std::printf(
       "[figure] record holding another printer's instance's window: the start %s in %lld ms, "
       "that instance was sent %zu refreshes\n",
@@ -110,7 +111,7 @@ TEST_F(TrustE2E, RecordHoldingAnotherPrintersFrameIsTakenOver) {
 // taken for full, so a second start for the printer finds the first instead of running beside it.
 TEST_F(TrustE2E, TableWithoutItsEndMarkStillKeepsOneInstancePerPrinter) {
   KitPrinter printer(L"TQ Trust No End Mark");
-  const TableHolder holder(DefaultTableName());
+  const tqtest::TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
   {
     const WritableTable table;
@@ -124,7 +125,7 @@ TEST_F(TrustE2E, TableWithoutItsEndMarkStillKeepsOneInstancePerPrinter) {
   DWORD exitCode = 1;
   const bool secondEnded = second.WaitForExit(kWatchEndMs, &exitCode);
   const bool refreshed = WaitForLogLine(first.process, "CMainFrame::OnTrayRefresh", 10000);
-  InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   std::printf(
       "[figure] table without its end mark: the second start for the printer %s, the first %s; "
@@ -144,12 +145,12 @@ TEST_F(TrustE2E, TableWithoutItsEndMarkStillKeepsOneInstancePerPrinter) {
 // that leaves frees only a record that holds its own window.
 TEST_F(TrustE2E, TheEndFreesOnlyTheInstancesOwnRecord) {
   KitPrinter printer(L"TQ Trust Own Record");
-  const TableHolder holder(DefaultTableName());
+  const tqtest::TableHolder holder(DefaultTableName());
   ASSERT_TRUE(holder);
   RunningInstance leaving = tqe2e::StartRunning(InstanceArguments(printer.Name()));
   ASSERT_NE(leaving.frame, nullptr);
   // The frame of an instance that has taken the record over, as the test makes it.
-  const HWND successor = tqe2e::MakeWindowOfClass(tq::kFrameClassName);
+  const HWND successor = tqtest::MakeWindowOfClass(tq::kFrameClassName);
   ASSERT_NE(successor, nullptr);
   tq::MarkServedPrinter(successor, tq::AsU16View(printer.Name().c_str()));
   {
@@ -158,9 +159,9 @@ TEST_F(TrustE2E, TheEndFreesOnlyTheInstancesOwnRecord) {
     ASSERT_TRUE(table.SetWindow(printer.Name(), successor));
   }
   EXPECT_TRUE(EndInstance(leaving.process));
-  InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
-  const TableRecord* record = RecordOf(table, printer.Name());
+  const tqtest::TableRecord* record = tqtest::RecordOf(table, printer.Name());
   const bool kept = record != nullptr && record->windows[tq::kMapOwnSlot] == ValueOf(successor);
   std::printf("[figure] an instance ending after its record was taken over: the record %s\n",
               kept ? "kept for the instance that holds it" : "freed");
@@ -176,7 +177,7 @@ TEST_F(TrustE2E, CleanUpKeepsAFileThatIsNotThePrintersCommandFile) {
   ASSERT_TRUE(printer.WriteAutostart());
   const std::wstring own = printer.RunValueFile();
   std::string bytes;
-  ASSERT_TRUE(reliability::ReadBytes(own, bytes));
+  ASSERT_TRUE(tqe2e::ReadBytes(own, bytes));
   // The printer's command file grown past the size of any command file, under a name as long.
   std::wstring large = own;
   const std::size_t prefix = large.rfind(L"\\TQC");
@@ -221,10 +222,10 @@ TEST_F(TrustE2E, NamesALanguageTakesAsOneAreTwoPrinters) {
   RunningInstance first = tqe2e::StartRunning(InstanceArguments(composed.Name()));
   ASSERT_NE(first.frame, nullptr);
   RunningInstance second = tqe2e::StartRunning(InstanceArguments(combining.Name()));
-  InstanceTable table;
+  tqtest::InstanceTable table;
   ASSERT_TRUE(ReadTable(table));
   std::size_t records = 0;
-  for (const TableRecord& record : table.records) {
+  for (const tqtest::TableRecord& record : table.records) {
     records += record.name == composed.Name() || record.name == combining.Name() ? 1 : 0;
   }
   std::printf(
@@ -291,4 +292,4 @@ TEST_F(TrustE2E, TheIconFollowsADpiChange) {
 }
 
 }  // namespace
-}  // namespace traye2e
+}  // namespace tqe2e

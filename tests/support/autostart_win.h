@@ -9,7 +9,7 @@
 
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 
 namespace tqtest {
 

@@ -10,11 +10,11 @@
 
 #include "setupdata/driver_info_source.h"
 
-namespace tq {
+namespace tqtest {
 
-class FakeSpooler : public DriverInfoSource {
+class FakeSpooler : public tq::DriverInfoSource {
  public:
-  bool GetPrinterDriverInfo(std::u16string_view printerName, DriverInfo& info) const override {
+  bool GetPrinterDriverInfo(std::u16string_view printerName, tq::DriverInfo& info) const override {
     ++printerRequests;
     const auto found = printers.find(std::u16string(printerName));
     if (found == printers.end()) {
@@ -25,7 +25,7 @@ class FakeSpooler : public DriverInfoSource {
   }
   // A list that cannot be had still leaves the drivers in LIST, as a failed call may leave what it
   // had written.
-  bool EnumDriverInfo(std::vector<DriverInfo>& list) const override {
+  bool EnumDriverInfo(std::vector<tq::DriverInfo>& list) const override {
     ++enumRequests;
     list = drivers;
     return !enumFails;
@@ -43,8 +43,8 @@ class FakeSpooler : public DriverInfoSource {
     values[{std::move(file), std::move(section), std::move(key)}] = std::move(value);
   }
 
-  std::map<std::u16string, DriverInfo> printers;
-  std::vector<DriverInfo> drivers;
+  std::map<std::u16string, tq::DriverInfo> printers;
+  std::vector<tq::DriverInfo> drivers;
   bool enumFails = false;
   std::map<std::tuple<std::u16string, std::u16string, std::u16string>, std::u16string> values;
   mutable int printerRequests = 0;
@@ -52,4 +52,4 @@ class FakeSpooler : public DriverInfoSource {
   mutable std::vector<std::u16string> keysRead;
 };
 
-}  // namespace tq
+}  // namespace tqtest

@@ -17,7 +17,7 @@
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/addon_win.h"
-#include "e2e_window_win.h"
+#include "windows_win.h"
 #include "frame/main_frame_win.h"
 #include "kit_support_win.h"
 #include "log_capture.h"
@@ -69,11 +69,11 @@ class BoxCloser {
  public:
   BoxCloser()
       : thread_([this] {
-          tqe2e::MessageBoxText box;
-          if (tqe2e::WaitForMessageBox(GetCurrentProcessId(), 60000, box)) {
+          tqtest::MessageBoxText box;
+          if (tqtest::WaitForMessageBox(GetCurrentProcessId(), 60000, box)) {
             caption = box.caption;
             text = box.text;
-            tqe2e::CloseMessageBoxWithOk(box.window);
+            tqtest::CloseMessageBoxWithOk(box.window);
           }
         }) {}
   ~BoxCloser() { Join(); }

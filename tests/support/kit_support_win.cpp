@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "kit_support_win.h"
+
+#include <windows.h>
 
 #include "process_start_win.h"
 

@@ -13,7 +13,7 @@
 #include "base/menu_ids.h"
 #include "base/text_util.h"
 
-namespace tq {
+namespace tqtest {
 
 struct SetupDataAsk {
   std::u16string keyPath;
@@ -25,16 +25,16 @@ inline std::vector<SetupDataAsk> MenuBuildQuestions(std::u16string_view driverNa
   const std::u16string menuKey = driverKey + u"\\Menu";
   std::vector<SetupDataAsk> asks;
   asks.push_back({driverKey, u"DepExe"});
-  for (std::uint32_t id = kExMenuFirstId; id <= kExMenuLastId; ++id) {
-    asks.push_back({menuKey, ToDecimal(id)});
+  for (std::uint32_t id = tq::kExMenuFirstId; id <= tq::kExMenuLastId; ++id) {
+    asks.push_back({menuKey, tq::ToDecimal(id)});
   }
   asks.push_back({driverKey, u"DriverUpdateName"});
   asks.push_back({menuKey, u"Separators"});
-  for (std::uint32_t id = kExMenuFirstId; id <= kExMenuLastId; ++id) {
-    asks.push_back({menuKey, ToDecimal(id)});
-    asks.push_back({menuKey, ToDecimal(id)});
+  for (std::uint32_t id = tq::kExMenuFirstId; id <= tq::kExMenuLastId; ++id) {
+    asks.push_back({menuKey, tq::ToDecimal(id)});
+    asks.push_back({menuKey, tq::ToDecimal(id)});
   }
   return asks;
 }
 
-}  // namespace tq
+}  // namespace tqtest

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace tq {
+namespace tqtest {
 
 class ScratchFileTest : public ::testing::Test {
  protected:
@@ -31,4 +31,4 @@ class ScratchFileTest : public ::testing::Test {
   std::filesystem::path directory_;
 };
 
-}  // namespace tq
+}  // namespace tqtest

@@ -1,7 +1,7 @@
+#include "test_driver_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "test_driver_win.h"
 
 #include <memory>
 #include <vector>

@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "e2e_instance_win.h"
-#include "e2e_table_win.h"
+#include "instance_table_read_win.h"
 #include "e2e_window_win.h"
 
 namespace {
@@ -201,12 +201,12 @@ int Tooltip(DWORD timeoutMs) {
 }
 
 int Instances() {
-  tqe2e::InstanceTable table;
+  tqtest::InstanceTable table;
   DWORD error = 0;
-  if (!tqe2e::ReadInstanceTable(tqe2e::DefaultTableName(), table, &error)) {
+  if (!tqtest::ReadInstanceTable(tqe2e::DefaultTableName(), table, &error)) {
     return Fail(L"no instance table (error " + std::to_wstring(error) + L")");
   }
-  for (const tqe2e::TableRecord& record : table.records) {
+  for (const tqtest::TableRecord& record : table.records) {
     // The tray program's window is the third; a claim (all bits set) is not a window yet.
     const std::uint64_t handle = record.windows[2];
     HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));

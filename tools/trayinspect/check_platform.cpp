@@ -1,5 +1,7 @@
 // The native build: the driver's files read through the standard library, profiles through
 // IniText, the language chosen for US English, and no modules opened.
+#include "check_platform.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -7,7 +9,6 @@
 #include "base/file_bytes.h"
 #include "base/path_text.h"
 #include "base/text_util.h"
-#include "check_platform.h"
 #include "driver/language_section.h"
 #include "ini_text.h"
 

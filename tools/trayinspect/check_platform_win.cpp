@@ -14,7 +14,8 @@
 #include "check_platform.h"
 #include "driver/addon_win.h"
 #include "driver/profile_sources_win.h"
-#include "menu/menu_keys.h"
+#include "base/registry_paths.h"
+#include "menu/menu_registry_win.h"
 #include "platform_win.h"
 
 namespace trayinspect {
@@ -161,12 +162,12 @@ bool CheckInstalledPrinter(const std::u16string& printer, Findings& findings) {
   check.driverName = identity.driver;
   check.modelId = identity.model;
   check.question = &query;
-  tq::Text260 inkOrderKey;
-  if (tq::BuildInkOrderKey(identity.driver, inkOrderKey)) {
-    tq::UniqueKey key;
-    check.inkOrderKeyExists = RegOpenKeyExW(HKEY_LOCAL_MACHINE, tq::AsWide(inkOrderKey.CStr()), 0,
-                                            KEY_READ, key.Put()) == ERROR_SUCCESS;
-  }
+  // The registry's part of the menu plan, read as the tray reads it.
+  const tq::DriverKeyPaths keys = tq::DriverKeyPathsOf(identity.driver);
+  check.registryMenuValue = [menuKey = keys.menu](std::uint32_t id) {
+    return tq::RegistryMenuValue(menuKey.View(), id);
+  };
+  check.inkOrderKeyExists = tq::InkOrderKeyExists(keys.inkOrder.View(), nullptr);
   tq::Text260 addOn;
   if (GetAddOnFileName(identity.driver, addOn)) {
     check.addOnModule = addOn.Str();

@@ -9,14 +9,14 @@
 #include <fstream>
 #include <string>
 
-#include "app/memory_cmd_environment.h"
+#include "memory_cmd_environment.h"
 #include "base/cmd_file_text.h"
 
 namespace trayinspect {
 namespace {
 
 TEST(CmdlineReport, SwitchesAsGivenAndFieldsAfterTheParse) {
-  tq::MemoryCmdEnvironment env;
+  tqtest::MemoryCmdEnvironment env;
   const std::string report =
       CmdlineReport(u"/P12 \"Office Laser\" /R /EF \"hklm\" /HWND 1234", env);
   EXPECT_NE(report.find("\"switches\":[{\"name\":\"P\",\"value\":\"Office Laser\",\"result\":12},"
@@ -35,7 +35,7 @@ TEST(CmdlineReport, SwitchesAsGivenAndFieldsAfterTheParse) {
 }
 
 TEST(CmdlineReport, CommandFilesAreFollowedButNeverDeleted) {
-  tq::MemoryCmdEnvironment env;
+  tqtest::MemoryCmdEnvironment env;
   env.AddTextFile(u"f.tmp", u"/P \"From File\"\n/O \"a\\\"b\"");
   const std::string report = CmdlineReport(u"/FU \"f.tmp\"", env);
   EXPECT_NE(report.find("\"m_szPrinterName\":\"From File\""), std::string::npos) << report;

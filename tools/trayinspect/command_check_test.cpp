@@ -35,7 +35,7 @@ constexpr const char* kPackageFiles[] = {
     "TQKXDRV.DLL", "TQKXDATA.INI", "TQLAUNCH.EXE", "TQCOMP.EXE",   "TQDRVUPD.EXE", "TQUTIL.DLL",
     "TQPRN.DLL",   "TQBMP.DLL",    "TQRESENG.DLL", "TQRESDEU.DLL", "TQRESJPN.DLL", "TQADDON1.DLL"};
 
-class CheckCommandTest : public tq::ScratchFileTest {
+class CheckCommandTest : public tqtest::ScratchFileTest {
  protected:
   void SetUp() override {
     ScratchFileTest::SetUp();

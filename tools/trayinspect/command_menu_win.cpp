@@ -11,7 +11,7 @@
 #include "base/text_util.h"
 #include "command.h"
 #include "json_writer.h"
-#include "menu/menu_keys.h"
+#include "base/registry_paths.h"
 #include "menu_picture_win.h"
 #include "printer_menu_win.h"
 
@@ -73,15 +73,22 @@ std::string ItemLine(const MenuItemView& item) {
 }
 
 std::string InkOrderLine(const PrinterMenu& menu) {
-  const tq::InkOrderEntry& ink = menu.InkOrder();
-  if (ink.id == 0) {
-    return "ink-order entry: none (no entry names the companion program of \"DepExe\" and "
-           "\"MENU\")";
-  }
+  const tq::InkOrderDecision& ink = menu.Plan().inkOrder;
   const std::string key = tq::ToUtf8(InkOrderKeyOf(menu));
-  return "ink-order entry " + std::to_string(ink.id) + ": " +
-         (ink.shown ? "shown, the key " + key + " exists"
-                    : "hidden while the key " + key + " is missing");
+  const std::string head = "ink-order entry " + std::to_string(ink.id) + ": ";
+  switch (ink.reason) {
+    case tq::InkOrderReason::kNoCompanion:
+    case tq::InkOrderReason::kNoEntryNamesIt:
+      break;
+    case tq::InkOrderReason::kKeyExists:
+      return head + "shown, the key " + key + " exists";
+    case tq::InkOrderReason::kKeyMissing:
+      return head + "hidden while the key " + key + " is missing";
+    case tq::InkOrderReason::kKeyNotAsked:
+      return head + "shown, the key " + key + " was not asked";
+  }
+  return "ink-order entry: none (no entry names the companion program of \"DepExe\" and "
+         "\"MENU\")";
 }
 
 std::string Text(const PrinterMenu& menu, const MenuPicture* picture,
@@ -167,13 +174,14 @@ std::string Json(const PrinterMenu& menu, const MenuPicture* picture,
   }
   json.EndArray();
   json.Key("inkOrder");
-  if (menu.InkOrder().id == 0) {
+  const tq::InkOrderDecision& ink = menu.Plan().inkOrder;
+  if (ink.id == 0) {
     json.Null();
   } else {
     json.BeginObject();
-    json.Field("id", menu.InkOrder().id);
+    json.Field("id", ink.id);
     json.Key("shown");
-    json.Bool(menu.InkOrder().shown);
+    json.Bool(!ink.Hides());
     json.Field("key", InkOrderKeyOf(menu));
     json.EndObject();
   }

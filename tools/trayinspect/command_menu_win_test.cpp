@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "dib_canvas_win.h"
 #include "driver/profile_locations.h"
+#include "frame/driver_modules_win.h"
 #include "frame_fixture_win.h"
 #include "kit_support_win.h"
 #include "menu/item_layout.h"
@@ -245,8 +247,10 @@ TEST_F(MenuWinTest, ThePictureHoldsTheFramesDrawingOfEachItem) {
                           resources),
             0);
   tq::DriverModules modules;
-  ASSERT_TRUE(frame->LoadDriverModules(resources.View(), modules));
-  ASSERT_TRUE(frame->BuildMenu(modules));
+  ASSERT_TRUE(tq::LoadDriverModules(tqtest::RealProfileSources(), kDriver, u"KX-1000",
+                                    tqtest::U16(kPrinter), resources.View(), modules));
+  const tq::UniqueMenu popup(CreatePopupMenu());
+  ASSERT_EQ(frame->AddExMenu(popup.Get(), modules), 1);
   const LONG width = place.right - place.left;
   const LONG height = place.bottom - place.top;
   const trayinspect::DibCanvas canvas(width, height);
@@ -274,6 +278,101 @@ TEST_F(MenuWinTest, ThePictureHoldsTheFramesDrawingOfEachItem) {
   }
   EXPECT_EQ(differing, 0);
   DeleteFileW(file.c_str());
+}
+
+// While the registry's menu key under HKEY_LOCAL_MACHINE opens, the ink-order test reads its values
+// in place of the setup data: that key decides which entry is the ink-order entry, or that none
+// is. The tray's own menu build, trayinspect check and trayinspect menu name the same entry, which
+// hides while its URL key is missing; every other entry shows.
+TEST_F(MenuWinTest, TheRegistrysMenuKeyDecidesTheInkOrderEntryForTrayCheckAndMenuAlike) {
+  const std::wstring menuKey = L"Software\\TOLVA\\KVX3\\Driver\\" + tqtest::W(kDriver) + L"\\Menu";
+  // Made for a case and removed whatever its outcome.
+  struct RegistryMenuKey {
+    explicit RegistryMenuKey(const std::wstring& path) : path_(path) {
+      RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                      key.Put(), nullptr);
+    }
+    ~RegistryMenuKey() {
+      key.Reset();
+      RegDeleteKeyW(HKEY_LOCAL_MACHINE, path_.c_str());
+    }
+    std::wstring path_;
+    tq::UniqueKey key;
+  };
+  struct Case {
+    const char* what;
+    bool registryKey;
+    const wchar_t* value921;  // in the registry's menu key, when not null
+    UINT inkOrderId;          // 0: none
+  };
+  const Case cases[] = {
+      {"no menu key in the registry: the setup data's 922", false, nullptr, 922},
+      {"the registry's menu key names 921", true, L"C:\\TQ\\tqcomp.exe /menu", 921},
+      {"the registry's menu key names none", true, nullptr, 0},
+  };
+  tq::Text260 resources;
+  ASSERT_NE(GetResDllPath(tqtest::RealProfileSources(), kDriver, u"KX-1000", tqtest::U16(kPrinter),
+                          resources),
+            0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<RegistryMenuKey> registry;
+    if (c.registryKey) {
+      registry.emplace(menuKey);
+      ASSERT_TRUE(registry->key);
+      if (c.value921 != nullptr) {
+        ASSERT_EQ(RegSetValueExW(registry->key.Get(), L"921", 0, REG_SZ,
+                                 reinterpret_cast<const BYTE*>(c.value921),
+                                 static_cast<DWORD>((wcslen(c.value921) + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+      }
+    }
+
+    // The tray: the entries its frame appends, of 921 and 922 only the one that is not the
+    // ink-order entry.
+    auto frame = tqtest::MakeFrame(tqtest::U16(kPrinter), u"LPT1:");
+    tq::DriverModules modules;
+    ASSERT_TRUE(tq::LoadDriverModules(tqtest::RealProfileSources(), kDriver, u"KX-1000",
+                                      tqtest::U16(kPrinter), resources.View(), modules));
+    const tq::UniqueMenu popup(CreatePopupMenu());
+    ASSERT_EQ(frame->AddExMenu(popup.Get(), modules), 1);
+    for (const UINT id : {921u, 922u}) {
+      EXPECT_EQ(GetMenuState(popup.Get(), id, MF_BYCOMMAND) != static_cast<UINT>(-1),
+                id != c.inkOrderId)
+          << id;
+    }
+
+    // The check: the same entry, and no other, is the one that stays hidden.
+    const trayinspect::Outcome check =
+        trayinspect::RunTrayInspect(std::wstring(L"check \"") + kPrinter + L"\"");
+    for (const UINT id : {921u, 922u}) {
+      EXPECT_EQ(check.out.find("warning: entry " + std::to_string(id) +
+                               " is the ink-order entry") != std::string::npos,
+                id == c.inkOrderId)
+          << id << "\n"
+          << check.out;
+    }
+
+    // The menu report: the same entry, its item missing from the menu.
+    const trayinspect::Outcome menu = Menu();
+    ASSERT_EQ(menu.exitCode, 0) << menu.err;
+    const std::vector<std::string> lines = Lines(menu.out);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(
+        lines.back().rfind(c.inkOrderId == 0 ? std::string("ink-order entry: none")
+                                             : "ink-order entry " + std::to_string(c.inkOrderId) +
+                                                   ": hidden while the key",
+                           0),
+        0u)
+        << menu.out;
+    for (const UINT id : {921u, 922u}) {
+      EXPECT_EQ(menu.out.find("    " + std::to_string(id) + "  ownerdraw") != std::string::npos,
+                id != c.inkOrderId)
+          << id << "\n"
+          << menu.out;
+    }
+    frame->DestroyWindow();
+  }
 }
 
 // What keeps the tray from showing the menu, or from starting at all, is said: a printer the

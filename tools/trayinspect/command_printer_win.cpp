@@ -69,7 +69,7 @@ int RunPrinter(const std::vector<std::string>& args) {
   json.Field("targetKey", target == 0 ? targetKey.Str() : std::u16string());
 
   tq::Text260 driverKey;
-  json.Field("mapFileName", BuildDriverKey(driver, driverKey) && !driver.empty()
+  json.Field("mapFileName", tq::BuildDriverKey(driver, driverKey) && !driver.empty()
                                 ? query.GetValueByPrinter(printer, driverKey.View(), u"MapFileName")
                                 : std::u16string());
   json.EndObject();

@@ -12,7 +12,7 @@
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
-#include "e2e_window_win.h"
+#include "windows_win.h"
 #include "frame/instance_table.h"
 #include "frame/main_frame_win.h"
 #include "frame/served_printer_win.h"
@@ -54,8 +54,8 @@ std::uint64_t ValueOf(HWND window) {
 TEST(TableCommand, ShowsTheRecordsInFrontOfTheEndMark) {
   TestTable table(L"TQ Inspect Table");
   ASSERT_TRUE(table.Open());
-  const HWND other = tqe2e::MakeWindowOfClass(L"STATIC");
-  const HWND frame = tqe2e::MakeWindowOfClass(tq::kFrameClassName);
+  const HWND other = tqtest::MakeWindowOfClass(L"STATIC");
+  const HWND frame = tqtest::MakeWindowOfClass(tq::kFrameClassName);
   ASSERT_NE(other, nullptr);
   ASSERT_NE(frame, nullptr);
   tq::MarkServedPrinter(frame, u"printer \"a\"");

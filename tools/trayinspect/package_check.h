@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -52,6 +53,9 @@ struct PackageCheck {
   // A whole profile section, its lines each ended by a NUL, as the system hands it out.
   std::function<std::u16string(std::u16string_view profile, std::u16string_view section)>
       readSection;
+  // For an installed printer, the registry as the tray reads it: the value of an entry in the menu
+  // key under HKEY_LOCAL_MACHINE (nothing while that key does not open); empty: not asked.
+  std::function<std::optional<std::u16string>(std::uint32_t id)> registryMenuValue;
   // Whether the ink-order URL key exists; nothing when that cannot be asked.
   std::optional<bool> inkOrderKeyExists;
   // Not empty: the add-on module the tray would load.

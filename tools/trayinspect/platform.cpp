@@ -1,7 +1,7 @@
 // The native build: arguments are already UTF-8, and there is no spooler.
 #include "platform.h"
 
-#include "app/file_cmd_environment.h"
+#include "file_cmd_environment.h"
 
 namespace trayinspect {
 
@@ -10,7 +10,7 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }
 
 tq::CmdEnvironment& PlatformEnvironment() {
-  static tq::FileCmdEnvironment environment;
+  static FileCmdEnvironment environment;
   return environment;
 }
 

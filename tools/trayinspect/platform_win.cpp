@@ -1,10 +1,11 @@
 // The Windows build: arguments from the wide command line, so that any name survives, and the
 // running system wired as the tray program wires it.
+#include "platform_win.h"
+
 #include <windows.h>
 #include <shellapi.h>
 
 #include "platform.h"
-#include "platform_win.h"
 
 #include "app/cmd_environment_win.h"
 #include "app/cmd_info.h"

@@ -15,7 +15,7 @@
 
 namespace {
 
-class PngImageTest : public tq::ScratchFileTest {
+class PngImageTest : public tqtest::ScratchFileTest {
  protected:
   // The file's pixels as the other decoder reads them, red, green and blue bytes in a row; empty
   // when it cannot read the file.

@@ -1,12 +1,14 @@
 #include "printer_menu_win.h"
 
 #include "app/start_addon_win.h"
+#include "base/printer_key.h"
 #include "base/start_retry_win.h"
 #include "base/system_info_win.h"
 #include "base/text_util.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
-#include "dib_canvas_win.h"
+#include "frame/driver_modules_win.h"
+#include "menu/tray_menu_win.h"
 #include "driver/profile_locations.h"
 #include "setupdata/spooler_driver_info_win.h"
 
@@ -39,8 +41,7 @@ bool PrinterMenu::Build(const std::u16string& printer, std::string& why) {
   const CAddOn* addOn = state_.addOnActive != 0 ? state_.addOn.Get() : nullptr;
   frame_ = std::make_unique<CMainFrame>(tq::FrameServices{
       PlatformProfileSources(), addOn, &tq::CurrentSystemInfo(), &tq::SpoolerDriverInfo()});
-  if (frame_->SetPrinter(identity_.printer, identity_.port, identity_.model, identity_.driver) ==
-      0) {
+  if (!frame_->SetPrinter(identity_.printer, identity_.port, identity_.model, identity_.driver)) {
     why = "a name of the printer's identity does not fit 260 characters: the tray does not start";
     return false;
   }
@@ -53,18 +54,23 @@ bool PrinterMenu::Build(const std::u16string& printer, std::string& why) {
     return false;
   }
   tq::DriverModules modules;
-  if (!frame_->LoadDriverModules(resources.View(), modules)) {
+  if (!tq::LoadDriverModules(PlatformProfileSources(), identity_.driver, identity_.model, printer,
+                             resources.View(), modules)) {
     why = "the resource module \"" + tq::ToUtf8(resources.View()) +
           "\" does not load: the tray shows \"no file\" and does not start";
     return false;
   }
-  if (!frame_->BuildMenu(modules)) {
+  menu_ = tq::LoadTrayMenu(modules.Resources(),
+                           tq::PrinterKeyOf(identity_.printer, identity_.port).name);
+  if (!menu_) {
     why = "the resource module \"" + tq::ToUtf8(resources.View()) +
           "\" has no menu 801: the tray shows its icon without a menu";
     return false;
   }
+  // Whether every entry was appended or not, the menu shows what was.
+  frame_->AddExMenu(Popup(), modules);
+  plan_ = frame_->PlanExMenu(modules);
   modules.Release();
-  inkOrder_ = frame_->FindInkOrderEntry(PlatformSetupData());
   ReadItems();
   return true;
 }
@@ -72,10 +78,6 @@ bool PrinterMenu::Build(const std::u16string& printer, std::string& why) {
 bool PrinterMenu::CreateWindowForPicture() {
   return frame_->Create(kWindowClass, kWindowTitle, tq::kFrameStyle, GetModuleHandleW(nullptr)) !=
          0;
-}
-
-HMENU PrinterMenu::Popup() const {
-  return frame_ ? GetSubMenu(frame_->Menu(), 0) : nullptr;
 }
 
 void PrinterMenu::ReadItems() {
@@ -105,7 +107,7 @@ void PrinterMenu::ReadItems() {
       if (entry.hBitmap && GetObjectW(entry.hBitmap.Get(), sizeof bitmap, &bitmap) != 0) {
         item.picture = tq::Extent{bitmap.bmWidth, bitmap.bmHeight};
       }
-      item.shield = DrawsShield(info.wID);
+      item.shield = DrawsShield(info.wID, item.picture.has_value());
     } else {
       wchar_t text[tq::Text260::kCapacity] = {};
       GetMenuStringW(popup, static_cast<UINT>(i), text, static_cast<int>(tq::Text260::kCapacity),
@@ -116,16 +118,14 @@ void PrinterMenu::ReadItems() {
   }
 }
 
-bool PrinterMenu::DrawsShield(UINT id) const {
-  constexpr std::int32_t kWidth = 400;
-  constexpr std::int32_t kHeight = 64;
-  const DibCanvas canvas(kWidth, kHeight);
-  DRAWITEMSTRUCT draw = {};
-  draw.CtlType = ODT_MENU;
-  draw.itemID = id;
-  draw.hDC = canvas.Dc();
-  draw.rcItem = {0, 0, kWidth, kHeight};
-  return frame_->DrawExMenuEntry(draw);
+bool PrinterMenu::DrawsShield(UINT id, bool hasPicture) const {
+  // The drawing puts the shield over a picture only.
+  for (const tq::PlannedEntry& entry : plan_.entries) {
+    if (entry.id == id) {
+      return entry.shield && hasPicture;
+    }
+  }
+  return false;
 }
 
 }  // namespace trayinspect

@@ -1,6 +1,7 @@
-// The popup menu that an installed printer's tray instance would show, built by the tray's own
-// frame (its resource menu, its driver entries, its ink-order decision) and read back item by item.
-// Nothing is started, written or shown; the frame's window exists only for a picture.
+// The popup menu that an installed printer's tray instance would show, built as the tray's start-up
+// builds it (its resource menu, and its frame's plan of the driver's entries applied by that frame)
+// and read back item by item. Nothing is started, written or shown; the frame's window exists only
+// for a picture, in which the frame draws its entries.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include "app/app_state.h"
 #include "frame/main_frame_win.h"
 #include "menu/item_layout.h"
+#include "menu/menu_plan.h"
 #include "platform_win.h"
 
 namespace trayinspect {
@@ -52,20 +54,23 @@ class PrinterMenu {
   // Whether the add-on step of the tray's start-up went on: the driver's add-on module loaded, or
   // the system is one that runs without it.
   bool AddOnStarted() const { return addOnStarted_; }
-  const tq::InkOrderEntry& InkOrder() const { return inkOrder_; }
+  // The plan of the driver's entries that the frame applied: their kinds, shields and the ink-order
+  // decision.
+  const tq::MenuPlan& Plan() const { return plan_; }
   const std::vector<MenuItemView>& Items() const { return items_; }
-  HMENU Popup() const;
+  HMENU Popup() const { return GetSubMenu(menu_.Get(), 0); }
   HWND Window() const { return frame_ ? frame_->Window() : nullptr; }
 
  private:
   void ReadItems();
-  bool DrawsShield(UINT id) const;
+  bool DrawsShield(UINT id, bool hasPicture) const;
 
   PrinterIdentity identity_;
   tq::AppState state_;
   bool addOnStarted_ = false;
   std::unique_ptr<CMainFrame> frame_;
-  tq::InkOrderEntry inkOrder_;
+  tq::UniqueMenu menu_;
+  tq::MenuPlan plan_;
   std::vector<MenuItemView> items_;
 };
 

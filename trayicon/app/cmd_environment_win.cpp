@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "app/cmd_environment_win.h"
+
+#include <windows.h>
 
 #include <optional>
 #include <string>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/cmd_info.h"
-#include "app/memory_cmd_environment.h"
+#include "memory_cmd_environment.h"
 #include "base/cmd_file_text.h"
 #include "base/text_util.h"
 
@@ -22,7 +22,7 @@ class CmdParse : public ::testing::Test {
     info_.m_strCmdLine = std::move(commandLine);
     return info_.Parse();
   }
-  MemoryCmdEnvironment env_;
+  tqtest::MemoryCmdEnvironment env_;
   CCmdInfo info_{env_};
 };
 
@@ -77,7 +77,7 @@ TEST_F(CmdParse, DeletionFollowsTheRunKeySwitch) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryCmdEnvironment env;
+    tqtest::MemoryCmdEnvironment env;
     env.AddTextFile(u"f", c.fileText);
     CCmdInfo info(env);
     info.m_strCmdLine = c.commandLine;
@@ -116,7 +116,7 @@ TEST_F(CmdParse, UnreadableCommandFileFailsTheParse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryCmdEnvironment env;
+    tqtest::MemoryCmdEnvironment env;
     env.tempDirectory = kTemp;
     CCmdInfo info(env);
     info.m_strCmdLine = u"/P \"Laser\" /FU \"" + c.name + u"\"";
@@ -161,7 +161,7 @@ TEST_F(CmdParse, NoCommandFileIsReadTwice) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryCmdEnvironment env;
+    tqtest::MemoryCmdEnvironment env;
     env.tempDirectory = kTemp;
     for (const auto& [path, text] : c.files) {
       env.AddTextFile(path, text);
@@ -207,13 +207,13 @@ TEST(CmdResolve, DriverAndPort) {
   struct Case {
     const char* what;
     std::u16string printer, driver, port;
-    MemoryCmdEnvironment::PrinterAnswer spooler;
+    tqtest::MemoryCmdEnvironment::PrinterAnswer spooler;
     int result;
     bool asked;
     std::u16string driverAfter, portAfter;
     tq::Answer answer;
   };
-  const MemoryCmdEnvironment::PrinterAnswer found{1, u"Spool Driver", u"USB001"};
+  const tqtest::MemoryCmdEnvironment::PrinterAnswer found{1, u"Spool Driver", u"USB001"};
   const tq::Answer answered = tq::Answer::kAnswered;
   const Case cases[] = {
       {"both given", u"Laser", u"Drv", u"LPT1:", found, 1, false, u"Drv", u"LPT1:", answered},
@@ -287,7 +287,7 @@ TEST(CmdResolve, DriverAndPort) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryCmdEnvironment env;
+    tqtest::MemoryCmdEnvironment env;
     env.printerAnswer = c.spooler;
     CCmdInfo info(env);
     info.m_szPrinterName = c.printer;
@@ -328,7 +328,7 @@ TEST(CmdResolve, ModelID) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryCmdEnvironment env;
+    tqtest::MemoryCmdEnvironment env;
     env.modelID = c.answer;
     env.modelAnswer = c.spooler;
     CCmdInfo info(env);
@@ -344,7 +344,7 @@ TEST(CmdResolve, ModelID) {
 }
 
 TEST(CmdResolve, ParseCompletesTheIdentity) {
-  MemoryCmdEnvironment env;
+  tqtest::MemoryCmdEnvironment env;
   env.printerAnswer = {1, u"Spool Driver", u"USB001"};
   env.modelID = u"KX-1000";
   CCmdInfo info(env);
@@ -373,7 +373,7 @@ TEST(CmdDeleteFile, OwnPathThenTemporaryDirectory) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryCmdEnvironment env;
+    tqtest::MemoryCmdEnvironment env;
     env.tempDirectory = kTemp;
     for (const std::u16string& path : c.files) {
       env.AddTextFile(path, u"x");

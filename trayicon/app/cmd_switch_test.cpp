@@ -6,7 +6,7 @@
 
 #include "app/cmd_info.h"
 #include "app/cmd_info_snapshot.h"
-#include "app/memory_cmd_environment.h"
+#include "memory_cmd_environment.h"
 #include "base/text_util.h"
 
 namespace tq {
@@ -20,7 +20,7 @@ struct Switch {
 
 // Every switch of the text, by index, up to the first -1.
 std::vector<Switch> SwitchesOf(std::u16string text) {
-  MemoryCmdEnvironment environment;
+  tqtest::MemoryCmdEnvironment environment;
   CCmdInfo info(environment);
   info.m_strCmdLine = std::move(text);
   std::vector<Switch> switches;
@@ -110,7 +110,7 @@ TEST(CmdSwitch, Tokenizer) {
 
 TEST(CmdSwitch, LaterIndexesAreStillFoundAfterAFailingSwitch) {
   // Parse stops at the first -1, but the tokenizer itself counts the failing switch and goes on.
-  MemoryCmdEnvironment environment;
+  tqtest::MemoryCmdEnvironment environment;
   CCmdInfo info(environment);
   info.m_strCmdLine = u"/P \"" + k260 + u"\" /D \"x\"";
   Text260 name;
@@ -172,7 +172,7 @@ TEST(CmdSwitch, Table) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(ToUtf8(c.name + u"=" + c.value));
-    MemoryCmdEnvironment environment;
+    tqtest::MemoryCmdEnvironment environment;
     CCmdInfo info(environment);
     const CmdInfoSnapshot before = SnapshotOf(info);
     info.ApplySwitch(c.name, c.value);
@@ -181,7 +181,7 @@ TEST(CmdSwitch, Table) {
 }
 
 TEST(CmdSwitch, LaterSwitchOverwritesAndResetKeepsTheText) {
-  MemoryCmdEnvironment environment;
+  tqtest::MemoryCmdEnvironment environment;
   CCmdInfo info(environment);
   const CmdInfoSnapshot start = SnapshotOf(info);
   info.m_strCmdLine = u"/P \"first\" /EF \"HKLM\" /R /P \"second\" /EF \"HKCU\" /O \"LPT1:\"";

@@ -5,7 +5,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/memory_cmd_environment.h"
+#include "memory_cmd_environment.h"
 
 namespace tq {
 namespace {
@@ -46,7 +46,7 @@ TEST(StartIdentity, WaitBeforeStart) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryCmdEnvironment env;
+    tqtest::MemoryCmdEnvironment env;
     CCmdInfo info(env);
     info.m_IconFrom = c.iconFrom;
     info.m_fRemove = c.remove;
@@ -76,7 +76,7 @@ TEST(StartIdentity, Check) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryCmdEnvironment env;
+    tqtest::MemoryCmdEnvironment env;
     env.printerAnswer = {c.spoolerResult, u"Spool Driver", u"USB001"};
     env.modelID = c.modelFromDriver;
     CCmdInfo info(env);
@@ -107,7 +107,7 @@ TEST(StartIdentity, CompleteAsksAgainWhileTheSpoolerGivesNoAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MemoryCmdEnvironment env;
+    tqtest::MemoryCmdEnvironment env;
     env.printerAnswer = {1, u"Spool Driver", u"USB001"};
     env.printerNoAnswers = c.noAnswers;
     CCmdInfo info(env);

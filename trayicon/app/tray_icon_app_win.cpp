@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "frame/main_frame_win.h"
 #include "frame/start_up_end.h"
-#include "menu/run_key_win.h"
+#include "watch/run_key_win.h"
 #include "setupdata/spooler_driver_info_win.h"
 
 namespace {
@@ -82,8 +82,8 @@ int CTrayIconApp::InitInstance(const char16_t* cmdLine, HINSTANCE instance) {
   state.mainFrame.Set(frame, DeleteFrame);
   // Without a window the start-up ends quietly.
   frame->Create(tq::kFrameClassName, tq::kFrameTitle, tq::kFrameStyle, instance);
-  if (frame->SetPrinter(cmdInfo.m_szPrinterName, cmdInfo.m_szPortName, cmdInfo.m_szModelID,
-                        cmdInfo.m_szDriverName) == 0) {
+  if (!frame->SetPrinter(cmdInfo.m_szPrinterName, cmdInfo.m_szPortName, cmdInfo.m_szModelID,
+                         cmdInfo.m_szDriverName)) {
     return EndBeforeFrame(tq::StartEnd::kNoFrame);
   }
   frame->SetStartSwitches(cmdInfo.m_fRemove != 0, cmdInfo.m_fIconInstall != 0);

@@ -1,5 +1,6 @@
 #include "base/display_dpi_win.h"
 
+#include "base/late_bound_win.h"
 #include "base/unique_handle_win.h"
 
 namespace tq {
@@ -8,17 +9,6 @@ namespace {
 constexpr std::uint32_t kUnscaledDpi = 96;
 constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI
 
-// A function of user32 that only newer systems export, or null. Callers keep the answer: the
-// menu's measuring asks for each item.
-template <typename Function>
-Function User32Function(const char* name) {
-  const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  if (user32 == nullptr) {
-    return nullptr;
-  }
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name)));
-}
-
 int ScaleFromSystem(int value, std::uint32_t dpi) {
   return MulDiv(value, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
 }
@@ -26,8 +16,7 @@ int ScaleFromSystem(int value, std::uint32_t dpi) {
 }  // namespace
 
 std::uint32_t SystemDpi() {
-  using GetDpiForSystemCall = UINT(WINAPI*)();
-  static const auto call = User32Function<GetDpiForSystemCall>("GetDpiForSystem");
+  const auto call = LateBound().getDpiForSystem;
   if (call != nullptr) {
     const UINT dpi = call();
     if (dpi != 0) {
@@ -40,12 +29,7 @@ std::uint32_t SystemDpi() {
 }
 
 std::uint32_t DpiAtPoint(POINT point) {
-  using GetDpiForMonitorCall = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-  // A system module, searched for in the system folder only.
-  const UniqueModule shcore(LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
-  const auto call = shcore ? reinterpret_cast<GetDpiForMonitorCall>(reinterpret_cast<void*>(
-                                 GetProcAddress(shcore.Get(), "GetDpiForMonitor")))
-                           : nullptr;
+  const auto call = LateBound().getDpiForMonitor;
   UINT dpiX = 0;
   UINT dpiY = 0;
   if (call != nullptr &&
@@ -58,8 +42,7 @@ std::uint32_t DpiAtPoint(POINT point) {
 }
 
 int SystemMetricForDpi(int index, std::uint32_t dpi) {
-  using ForDpiCall = int(WINAPI*)(int, UINT);
-  static const auto call = User32Function<ForDpiCall>("GetSystemMetricsForDpi");
+  const auto call = LateBound().getSystemMetricsForDpi;
   if (call != nullptr) {
     return call(index, dpi);
   }
@@ -67,10 +50,9 @@ int SystemMetricForDpi(int index, std::uint32_t dpi) {
 }
 
 bool MenuFontForDpi(std::uint32_t dpi, LOGFONTW& font) {
-  using ForDpiCall = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
   NONCLIENTMETRICSW metrics = {};
   metrics.cbSize = sizeof metrics;
-  static const auto call = User32Function<ForDpiCall>("SystemParametersInfoForDpi");
+  const auto call = LateBound().systemParametersInfoForDpi;
   if (call != nullptr) {
     if (call(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi) == FALSE) {
       return false;

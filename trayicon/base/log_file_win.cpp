@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "base/log_file_win.h"
+
+#include <windows.h>
 
 #include <share.h>
 #include <stdio.h>
@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "base/log_line.h"
+#include "base/registry_paths.h"
 #include "base/registry_win.h"
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
@@ -94,14 +95,13 @@ int LogInit(const char16_t* path) {
   if (!g_fileSink.SetPath(path)) {
     return 0;
   }
-  tq::UniqueKey key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\TOLVA\\KVX3", 0, KEY_READ, key.Put()) !=
-      ERROR_SUCCESS) {
+  tq::UniqueKey key = tq::OpenKey(HKEY_CURRENT_USER, tq::kProductKey);
+  if (!key) {
     return 0;
   }
   // Any value of at most 4 bytes that is not all zero switches the log on; the type is not asked.
   std::uint32_t value = 0;
-  const bool read = tq::ReadRegNumber(key.Get(), u"TQDBG", value);
+  const bool read = tq::ReadRegNumber(key.Get(), tq::kLogSwitchValue, value);
   key.Reset();
   if (!read || value == 0) {
     return 0;

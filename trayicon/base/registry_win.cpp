@@ -13,6 +13,33 @@ constexpr DWORD kStringBytes = 260;
 
 }  // namespace
 
+UniqueKey OpenKey(HKEY root, std::u16string_view path, REGSAM access) {
+  const std::u16string keyPath(path);
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(root, AsWide(keyPath), 0, access, &opened) != ERROR_SUCCESS) {
+    return UniqueKey();
+  }
+  return UniqueKey(opened);
+}
+
+UniqueKey CreateKey(HKEY root, std::u16string_view path, REGSAM access, bool* existed) {
+  const std::u16string keyPath(path);
+  HKEY made = nullptr;
+  DWORD disposition = 0;
+  if (RegCreateKeyExW(root, AsWide(keyPath), 0, const_cast<wchar_t*>(L""), REG_OPTION_NON_VOLATILE,
+                      access, nullptr, &made, &disposition) != ERROR_SUCCESS) {
+    return UniqueKey();
+  }
+  if (existed != nullptr) {
+    *existed = disposition == REG_OPENED_EXISTING_KEY;
+  }
+  return UniqueKey(made);
+}
+
+bool KeyExists(HKEY root, std::u16string_view path) {
+  return static_cast<bool>(OpenKey(root, path, KEY_READ));
+}
+
 bool QueryRegValue(HKEY key, std::u16string_view name, std::span<BYTE> bytes, DWORD& type,
                    DWORD& size) {
   const std::u16string valueName(name);
@@ -53,6 +80,21 @@ bool ReadRegNumber(HKEY key, std::u16string_view name, std::uint32_t& value) {
   value = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
   return true;
+}
+
+bool WriteRegNumber(HKEY key, std::u16string_view name, std::uint32_t value) {
+  const std::u16string valueName(name);
+  const DWORD number = value;
+  return RegSetValueExW(key, AsWide(valueName), 0, REG_DWORD,
+                        reinterpret_cast<const BYTE*>(&number), sizeof number) == ERROR_SUCCESS;
+}
+
+bool WriteRegString(HKEY key, std::u16string_view name, std::u16string_view text) {
+  const std::u16string valueName(name);
+  const std::u16string data(text);
+  return RegSetValueExW(key, AsWide(valueName), 0, REG_SZ,
+                        reinterpret_cast<const BYTE*>(data.c_str()),
+                        static_cast<DWORD>((data.size() + 1) * sizeof(char16_t))) == ERROR_SUCCESS;
 }
 
 bool ListSubKeys(HKEY key, std::vector<std::u16string>& names) {

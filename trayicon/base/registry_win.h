@@ -1,4 +1,5 @@
-// The registry as the program uses it: the one reader of a value and the one walk over a key's
+// The registry as the program uses it: a key opened or created as its owner, whether a key
+// exists, the one reader of a value, the one writer of a number and the one walk over a key's
 // subkeys.
 #pragma once
 
@@ -10,7 +11,20 @@
 #include <string_view>
 #include <vector>
 
+#include "base/unique_handle_win.h"
+
 namespace tq {
+
+// Opens PATH below ROOT with ACCESS: the key's owner, empty when it does not open.
+UniqueKey OpenKey(HKEY root, std::u16string_view path, REGSAM access = KEY_READ);
+
+// Opens PATH below ROOT with ACCESS, creating it (and the keys above it) when it is missing: the
+// key's owner, empty when it can be neither opened nor made. EXISTED, when given, tells whether
+// the key was there before.
+UniqueKey CreateKey(HKEY root, std::u16string_view path, REGSAM access, bool* existed = nullptr);
+
+// Whether PATH below ROOT opens for reading.
+bool KeyExists(HKEY root, std::u16string_view path);
 
 // Reads the value NAME of the open KEY into BYTES, whatever its type: true with its type and the
 // number of bytes written; false when it is missing, larger than BYTES or cannot be read.
@@ -26,6 +40,13 @@ std::u16string ReadRegString(HKEY key, std::u16string_view name, std::u16string_
 // read replace VALUE's first bytes. False, and VALUE as it was, when the value is missing, longer
 // than 4 bytes or unreadable.
 bool ReadRegNumber(HKEY key, std::u16string_view name, std::uint32_t& value);
+
+// Writes VALUE as the REG_DWORD NAME of the open KEY; false when it cannot be written.
+bool WriteRegNumber(HKEY key, std::u16string_view name, std::uint32_t value);
+
+// Writes TEXT and its terminator as the REG_SZ NAME of the open KEY; false when it cannot be
+// written.
+bool WriteRegString(HKEY key, std::u16string_view name, std::u16string_view text);
 
 // The names of every subkey of KEY present now, in the registry's order, so that deleting some of
 // them while they are examined one by one neither skips nor repeats any. Names of 260 characters

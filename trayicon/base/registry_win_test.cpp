@@ -1,5 +1,5 @@
-// The one reader of registry values against Wine's registry: values of every type read as text
-// into 260 bytes or as a 4-byte number.
+// The registry verbs against Wine's registry: keys opened and created as owners, whether one
+// exists, values of every type read as text into 260 bytes or as a 4-byte number, and written.
 #include <windows.h>
 
 #include "base/registry_win.h"
@@ -100,6 +100,43 @@ TEST_F(RegistryTest, NumberOfFourBytesWhateverTheType) {
   std::uint32_t value = 7;
   EXPECT_FALSE(ReadRegNumber(key_.Get(), u"Missing", value));
   EXPECT_EQ(value, 7u);
+}
+
+// A key opens only where it exists; creating opens one that exists and says so; what is written
+// as a number or a text reads back as written, and the types are the registry's own.
+TEST_F(RegistryTest, KeysOpenedAndCreatedValuesWritten) {
+  const std::u16string path = u"Software\\TQ Registry Test";
+  const std::u16string child = path + u"\\Child\\Grandchild";
+  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, path));
+  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, child));
+  EXPECT_FALSE(OpenKey(HKEY_CURRENT_USER, child));
+
+  bool existed = true;
+  const UniqueKey made = CreateKey(HKEY_CURRENT_USER, child, KEY_ALL_ACCESS, &existed);
+  ASSERT_TRUE(made);
+  EXPECT_FALSE(existed);
+  EXPECT_TRUE(CreateKey(HKEY_CURRENT_USER, child, KEY_READ, &existed));
+  EXPECT_TRUE(existed);
+
+  ASSERT_TRUE(WriteRegNumber(made.Get(), u"Number", 0x01020304));
+  ASSERT_TRUE(WriteRegString(made.Get(), u"Text", u"C:\\TQ\\TQCOMP.EXE"));
+  const UniqueKey read = OpenKey(HKEY_CURRENT_USER, child);
+  ASSERT_TRUE(read);
+  std::uint32_t number = 0;
+  EXPECT_TRUE(ReadRegNumber(read.Get(), u"Number", number));
+  EXPECT_EQ(number, 0x01020304u);
+  EXPECT_EQ(ReadRegString(read.Get(), u"Text"), u"C:\\TQ\\TQCOMP.EXE");
+  BYTE bytes[64] = {};
+  DWORD type = REG_NONE;
+  DWORD size = 0;
+  ASSERT_TRUE(QueryRegValue(read.Get(), u"Number", bytes, type, size));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+  ASSERT_TRUE(QueryRegValue(read.Get(), u"Text", bytes, type, size));
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(size, 17u * sizeof(char16_t));  // the text and its terminator
+
+  // A key opened only for reading takes no write.
+  EXPECT_FALSE(WriteRegNumber(read.Get(), u"Number", 1));
 }
 
 }  // namespace

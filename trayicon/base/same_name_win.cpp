@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "base/same_name_win.h"
+
+#include <windows.h>
 
 #include "base/wide_text_win.h"
 

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "base/system_info_win.h"
+
+#include <windows.h>
 
 #include <vector>
 

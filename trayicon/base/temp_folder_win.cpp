@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "base/temp_folder_win.h"
+
+#include <windows.h>
 
 #include "base/wide_text_win.h"
 

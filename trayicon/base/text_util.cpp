@@ -2,48 +2,12 @@
 
 namespace tq {
 
-char16_t ToUpperAscii(char16_t c) {
-  return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
-char16_t ToLowerAscii(char16_t c) {
-  return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-}
-
 std::u16string ToUpperAscii(std::u16string_view text) {
   std::u16string upper(text);
   for (char16_t& c : upper) {
     c = ToUpperAscii(c);
   }
   return upper;
-}
-
-bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ToUpperAscii(a[i]) != ToUpperAscii(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-bool IsWhiteSpace(char16_t c) {
-  return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-std::u16string_view TrimWhiteSpace(std::u16string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && IsWhiteSpace(text[begin])) {
-    ++begin;
-  }
-  while (end > begin && IsWhiteSpace(text[end - 1])) {
-    --end;
-  }
-  return text.substr(begin, end - begin);
 }
 
 bool IsDecimalDigit(char16_t c) {

@@ -5,17 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/char_rules.h"
+
 namespace tq {
 
-// Only the ASCII letters A to Z and a to z are folded.
-char16_t ToUpperAscii(char16_t c);
-char16_t ToLowerAscii(char16_t c);
+// The text with its ASCII letters in upper case (base/char_rules.h).
 std::u16string ToUpperAscii(std::u16string_view text);
-bool EqualsIgnoreAsciiCase(std::u16string_view a, std::u16string_view b);
-
-// White space as the C library's iswspace counts it in the "C" locale: blank, tab, LF, VT, FF, CR.
-bool IsWhiteSpace(char16_t c);
-std::u16string_view TrimWhiteSpace(std::u16string_view text);
 
 bool IsDecimalDigit(char16_t c);
 

@@ -116,6 +116,13 @@ struct CreatedDcTraits {
   static bool Close(HDC h) { return ::DeleteDC(h) != FALSE; }
 };
 
+// A window this program made, destroyed unless it is gone already.
+struct WindowTraits {
+  static HWND Invalid() { return nullptr; }
+  static bool IsValid(HWND window) { return window != nullptr; }
+  static bool Close(HWND window) { return ::DestroyWindow(window) != FALSE; }
+};
+
 struct MappingViewTraits {
   static void* Invalid() { return nullptr; }
   static bool IsValid(void* p) { return p != nullptr; }
@@ -136,6 +143,7 @@ using UniqueMappingView = UniqueHandle<void*, MappingViewTraits>;
 using UniqueMenu = UniqueHandle<HMENU, MenuTraits>;
 using UniqueIcon = UniqueHandle<HICON, IconTraits>;
 using UniqueCreatedDc = UniqueHandle<HDC, CreatedDcTraits>;
+using UniqueWindow = UniqueHandle<HWND, WindowTraits>;
 
 // A window's device context from GetDC, given back with ReleaseDC to the same window.
 class UniqueWindowDc {

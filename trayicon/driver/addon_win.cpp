@@ -1,7 +1,7 @@
+#include "driver/addon_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "driver/addon_win.h"
 
 #include <memory>
 #include <new>

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "driver/file_exists_win.h"
+
+#include <windows.h>
 
 #include <string>
 

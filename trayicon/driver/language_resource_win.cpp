@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "driver/language_resource_win.h"
+
+#include <windows.h>
 
 #include <memory>
 #include <optional>

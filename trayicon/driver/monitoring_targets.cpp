@@ -3,7 +3,7 @@
 #include "base/text_util.h"
 
 std::u16string_view TargetKeyOf(bool network) {
-  return network ? kNetworkTargetKey : kLocalTargetKey;
+  return network ? tq::kNetworkTargetKey : tq::kLocalTargetKey;
 }
 
 bool FormatTargetPath(std::u16string_view targetKey, int number, tq::Text260& path,

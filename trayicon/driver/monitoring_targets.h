@@ -10,9 +10,7 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
-
-inline constexpr char16_t kLocalTargetKey[] = u"Software\\TOLVA\\KVX3\\KVXData\\TVLTarget";
-inline constexpr char16_t kNetworkTargetKey[] = u"Software\\TOLVA\\KVX3\\KVXData\\TVNTarget";
+#include "base/registry_paths.h"
 
 // Results of FindTargetKey.
 inline constexpr int kTargetFound = 0;

@@ -20,7 +20,7 @@ TEST(MonitoringTargetRules, SubkeysAreNumberedWithSixteenDigits) {
   for (const auto& c : cases) {
     tq::Text260 path;
     std::u16string subkey;
-    ASSERT_TRUE(FormatTargetPath(kLocalTargetKey, c.number, path, subkey));
+    ASSERT_TRUE(FormatTargetPath(tq::kLocalTargetKey, c.number, path, subkey));
     EXPECT_EQ(tq::ToUtf8(subkey), c.subkey);
     EXPECT_EQ(tq::ToUtf8(path.View()),
               "Software\\TOLVA\\KVX3\\KVXData\\TVLTarget\\" + std::string(c.subkey));

@@ -1,7 +1,7 @@
+#include "driver/monitoring_targets_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "driver/monitoring_targets_win.h"
 
 #include <memory>
 #include <optional>
@@ -47,11 +47,6 @@ bool ReadName(HKEY target, std::u16string& name) {
   name = tq::AsU16(buffer);
   // Without a terminator inside the 520 bytes the name has 260 characters: it does not fit.
   return name.size() < tq::kTextCapacity;
-}
-
-bool SetNumber(HKEY key, const wchar_t* name, DWORD value) {
-  return RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
-                        sizeof value) == ERROR_SUCCESS;
 }
 
 // A REG_DWORD of exactly 4 bytes.
@@ -104,20 +99,19 @@ void RemoveTarget(std::u16string_view targetKey, const std::u16string& subkeyNam
     return;
   }
   if (markRemoval) {
-    tq::UniqueKey target;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(path.CStr()), 0, KEY_ALL_ACCESS,
-                      target.Put()) != ERROR_SUCCESS) {
+    const tq::UniqueKey target = tq::OpenKey(HKEY_CURRENT_USER, path.View(), KEY_ALL_ACCESS);
+    if (!target) {
       return;
     }
-    SetNumber(target.Get(), L"Setting", kSettingBeingRemoved);
+    tq::WriteRegNumber(target.Get(), u"Setting", kSettingBeingRemoved);
   }
   DeleteKeyTree(path.View());
 }
 
 // The "Name" of the target SUBKEY_NAME; false when the target does not open.
 bool LookAt(HKEY targets, const std::u16string& subkeyName, std::optional<std::u16string>& name) {
-  tq::UniqueKey target;
-  if (RegOpenKeyExW(targets, tq::AsWide(subkeyName), 0, KEY_READ, target.Put()) != ERROR_SUCCESS) {
+  const tq::UniqueKey target = tq::OpenKey(targets, subkeyName);
+  if (!target) {
     return false;
   }
   name = NameOf(target.Get());
@@ -162,9 +156,8 @@ void SweepTargets(HKEY targets, std::u16string_view targetKey,
 int FindTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) {
   LogWrite(u"FindTargetKey");
   const std::u16string_view targetKey = TargetKeyOf(network);
-  tq::UniqueKey targets;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(targetKey.data()), 0, KEY_READ, targets.Put()) !=
-      ERROR_SUCCESS) {
+  const tq::UniqueKey targets = tq::OpenKey(HKEY_CURRENT_USER, targetKey);
+  if (!targets) {
     return kTargetKeyNotOpened;
   }
   const std::u16string wanted(name);
@@ -173,12 +166,8 @@ int FindTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) 
   for (const std::u16string& subkeyName : subkeyNames) {
     std::u16string targetName;
     {
-      tq::UniqueKey target;
-      if (RegOpenKeyExW(targets.Get(), tq::AsWide(subkeyName), 0, KEY_READ, target.Put()) !=
-          ERROR_SUCCESS) {
-        continue;
-      }
-      if (!ReadName(target.Get(), targetName)) {
+      const tq::UniqueKey target = tq::OpenKey(targets.Get(), subkeyName);
+      if (!target || !ReadName(target.Get(), targetName)) {
         continue;
       }
     }
@@ -197,10 +186,8 @@ int FindTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) 
 int CreateTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath) {
   LogWrite(u"CreateTargetKey");
   const std::u16string_view targetKey = TargetKeyOf(network);
-  tq::UniqueKey targets;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, tq::AsWide(targetKey.data()), 0, const_cast<wchar_t*>(L""),
-                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, targets.Put(),
-                      nullptr) != ERROR_SUCCESS) {
+  const tq::UniqueKey targets = tq::CreateKey(HKEY_CURRENT_USER, targetKey, KEY_ALL_ACCESS);
+  if (!targets) {
     return kTargetKeyNotOpened;
   }
   for (int number = 0; number <= kHighestTargetNumber; ++number) {
@@ -209,27 +196,22 @@ int CreateTargetKey(std::u16string_view name, bool network, tq::Text260& keyPath
     if (!FormatTargetPath(targetKey, number, path, subkeyName)) {
       return kTargetSubkeyPathTooLong;
     }
-    tq::UniqueKey target;
-    DWORD disposition = 0;
-    if (RegCreateKeyExW(targets.Get(), tq::AsWide(subkeyName), 0, const_cast<wchar_t*>(L""),
-                        REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, target.Put(),
-                        &disposition) != ERROR_SUCCESS) {
+    bool taken = false;
+    const tq::UniqueKey target = tq::CreateKey(targets.Get(), subkeyName, KEY_ALL_ACCESS, &taken);
+    if (!target) {
       return kTargetSubkeyNotCreated;
     }
-    if (disposition == REG_OPENED_EXISTING_KEY) {
-      continue;  // taken: the lowest free number is wanted
+    if (taken) {
+      continue;  // the lowest free number is wanted
     }
-    const std::u16string nameText(name);
-    if (RegSetValueExW(
-            target.Get(), L"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(nameText.c_str()),
-            static_cast<DWORD>((nameText.size() + 1) * sizeof(char16_t))) != ERROR_SUCCESS) {
+    if (!tq::WriteRegString(target.Get(), u"Name", name)) {
       return kTargetNameNotWritten;
     }
     if (!keyPath.Assign(path.View())) {
       return kTargetKeyPathTooLong;
     }
-    SetNumber(target.Get(), L"Setting", kSettingAtCreation);
-    SetNumber(target.Get(), L"Timer", kTimerAtCreation);
+    tq::WriteRegNumber(target.Get(), u"Setting", kSettingAtCreation);
+    tq::WriteRegNumber(target.Get(), u"Timer", kTimerAtCreation);
     DWORD setting = kSettingBeingRemoved;
     const bool verified = ReadDword(target.Get(), u"Setting", setting) && setting == 0;
     return verified ? kTargetCreated : kTargetNoFreeNumber;
@@ -289,28 +271,27 @@ int SetTargetDefaults(const tq::ProfileSources& sources, std::u16string_view pri
 int PurgeStaleTargets() {
   LogWrite(u"PurgeStaleTargets");
   {
-    tq::UniqueKey targets;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(kLocalTargetKey), 0, KEY_ALL_ACCESS,
-                      targets.Put()) != ERROR_SUCCESS) {
+    const tq::UniqueKey targets =
+        tq::OpenKey(HKEY_CURRENT_USER, tq::kLocalTargetKey, KEY_ALL_ACCESS);
+    if (!targets) {
       return kTargetSweepFailed;
     }
-    SweepTargets(targets.Get(), kLocalTargetKey, IsStaleLocal, true);
+    SweepTargets(targets.Get(), tq::kLocalTargetKey, IsStaleLocal, true);
   }
-  tq::UniqueKey targets;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(kNetworkTargetKey), 0, KEY_ALL_ACCESS,
-                    targets.Put()) != ERROR_SUCCESS) {
+  const tq::UniqueKey targets =
+      tq::OpenKey(HKEY_CURRENT_USER, tq::kNetworkTargetKey, KEY_ALL_ACCESS);
+  if (!targets) {
     return kTargetSweepFailed;
   }
-  SweepTargets(targets.Get(), kNetworkTargetKey, IsStaleNetworkTarget, false);
+  SweepTargets(targets.Get(), tq::kNetworkTargetKey, IsStaleNetworkTarget, false);
   return kTargetsSwept;
 }
 
 int DeleteKeyTree(std::u16string_view keyPath) {
   LogWrite(u"DeleteKeyTree");
   const std::u16string path(keyPath);
-  tq::UniqueKey key;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(path), 0, KEY_ALL_ACCESS, key.Put()) !=
-      ERROR_SUCCESS) {
+  const tq::UniqueKey key = tq::OpenKey(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS);
+  if (!key) {
     return kKeyTreeFailed;
   }
   std::vector<std::u16string> children;

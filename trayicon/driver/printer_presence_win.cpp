@@ -1,7 +1,7 @@
+#include "driver/printer_presence_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "driver/printer_presence_win.h"
 
 #include <vector>
 

@@ -70,10 +70,6 @@ int GetModulePath(const tq::ProfileSources& sources, std::u16string_view driverN
 
 }  // namespace
 
-bool BuildDriverKey(std::u16string_view driverName, tq::Text260& keyPath) {
-  return keyPath.AssignJoined({kDriverKeyPrefix, driverName});
-}
-
 int GetDriverRegString(const tq::ProfileSources& sources, std::u16string_view valueName,
                        std::u16string_view driverName, std::u16string_view modelId,
                        std::u16string_view printerName, tq::Text260& text) {
@@ -83,7 +79,7 @@ int GetDriverRegString(const tq::ProfileSources& sources, std::u16string_view va
     return 0;
   }
   tq::Text260 driverKey;
-  if (!BuildDriverKey(driverName, driverKey)) {
+  if (!tq::BuildDriverKey(driverName, driverKey)) {
     return 0;
   }
   const std::u16string answer =
@@ -115,7 +111,7 @@ int FindDriverFile(const tq::ProfileSources& sources, std::u16string_view valueN
   LogWrite(u"FindDriverFile");
   path.Clear();
   tq::Text260 driverKey;
-  if (!BuildDriverKey(driverName, driverKey)) {
+  if (!tq::BuildDriverKey(driverName, driverKey)) {
     return 0;
   }
   // A value that is not an absolute path counts as missing: the program would refuse the file it
@@ -154,7 +150,7 @@ int GetDatPath(const tq::ProfileSources& sources, std::u16string_view driverName
     return 1;
   }
   const std::u16string answer =
-      AskSetupData(sources, printerName, driverName, kProfileKey, modelId);
+      AskSetupData(sources, printerName, driverName, tq::kProfileKey, modelId);
   return !answer.empty() && datPath.Assign(answer) ? 1 : 0;
 }
 
@@ -181,7 +177,7 @@ int GetModelID(const tq::ProfileSources& sources, std::u16string_view printerNam
   LogWrite(u"GetModelID");
   modelId.Clear();
   tq::Text260 driverKey;
-  if (printerName.empty() || !BuildDriverKey(driverName, driverKey)) {
+  if (printerName.empty() || !tq::BuildDriverKey(driverName, driverKey)) {
     return 1;
   }
   const std::u16string answer =

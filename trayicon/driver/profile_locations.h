@@ -9,15 +9,8 @@
 #include <string_view>
 
 #include "base/fixed_text.h"
+#include "base/registry_paths.h"
 #include "driver/profile_sources.h"
-
-// "Software\TOLVA\KVX3\Driver\" followed directly by the driver name.
-inline constexpr char16_t kDriverKeyPrefix[] = u"Software\\TOLVA\\KVX3\\Driver\\";
-// The second source of the profile path: a value named by the model identifier.
-inline constexpr char16_t kProfileKey[] = u"Software\\TOLVA\\KVX3\\Profile";
-
-// The driver key of DRIVER_NAME; false when it does not fit.
-bool BuildDriverKey(std::u16string_view driverName, tq::Text260& keyPath);
 
 // The text of VALUE_NAME in the driver key. The model identifier takes no part in the question but
 // must not be empty.

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "driver/profile_sources_win.h"
+
+#include <windows.h>
 
 #include <string>
 

@@ -1,7 +1,7 @@
+#include "driver/spooler_printer_info_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "driver/spooler_printer_info_win.h"
 
 #include <memory>
 #include <new>

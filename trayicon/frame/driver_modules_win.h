@@ -10,6 +10,7 @@
 
 #include "base/fixed_text.h"
 #include "base/unique_handle_win.h"
+#include "driver/profile_sources.h"
 
 namespace tq {
 
@@ -36,5 +37,12 @@ class DriverModules {
   // Held only when the bitmap module is a module of its own.
   UniqueModule m_hBmpDll;
 };
+
+// Loads the resource module of RESOURCE_PATH into MODULES and the bitmap module that the driver's
+// profile names for the printer (without one that loads, the resource module supplies the
+// pictures); false when the resource module does not load.
+bool LoadDriverModules(const ProfileSources& sources, std::u16string_view driverName,
+                       std::u16string_view modelId, std::u16string_view printerName,
+                       std::u16string_view resourcePath, DriverModules& modules);
 
 }  // namespace tq

@@ -88,19 +88,19 @@ int CMainFrame::StartKVXExe(std::u16string_view launcherPath, bool preferences) 
   const std::u16string text = tq::LauncherCmdFileText(m_szPrinterName.View(), m_szPortName.View(),
                                                       m_szModelID.View(), preferences);
   LogWriteStr(u"CMainFrame::StartKVXExe : command line", text.c_str());
-  return StartWithCmdFile(launcherPath, text);
+  return StartWithCmdFile(launcherPath, text) ? 1 : 0;
 }
 
-int CMainFrame::StartWithCmdFile(std::u16string_view program, std::u16string_view text) {
+bool CMainFrame::StartWithCmdFile(std::u16string_view program, std::u16string_view text) {
   CCmdFile file;
   if (!WriteCmdFile(text, file)) {
     file.Release();
-    return 0;
+    return false;
   }
   // The file stays for the program, unless the program does not start: then nothing would ever
   // delete the printer's identity from the temporary folder.
-  const int started = StartExe(program, tq::ProgramCommandLine(program, PathOf(file)));
-  if (started == 0) {
+  const bool started = StartExe(program, tq::ProgramCommandLine(program, PathOf(file))) != 0;
+  if (!started) {
     file.Delete();
   }
   file.Release();

@@ -1,37 +1,124 @@
-// The driver's entries in the popup menu: which exist and in what order, the separators between
-// them, the ink-order and driver-update entries, and the owner drawing of their items.
+// The driver's entries in the popup menu: the plan of which exist and in what order
+// (menu/menu_plan.h) made from this printer's setup data, registry and resource module, and applied
+// to the popup; the driver-update test of the click and the drawing; the owner drawing of the
+// items.
 #include "frame/main_frame_win.h"
 
 #include <optional>
 #include <string>
 
 #include "base/log.h"
-#include "base/registry_win.h"
+#include "base/registry_paths.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
 #include "driver/addon_win.h"
 #include "driver/profile_locations.h"
 #include "menu/item_layout.h"
 #include "menu/menu_commands.h"
-#include "menu/menu_keys.h"
+#include "menu/menu_plan.h"
+#include "menu/menu_registry_win.h"
 #include "menu/owner_draw_win.h"
-#include "menu/separator_list.h"
+#include "menu/uty_call.h"
 #include "setupdata/setup_data_snapshot.h"
 
 std::u16string CMainFrame::EntryParameter(const tq::SetupDataQuestion& setupData, UINT id) const {
-  tq::Text260 menuKey;
-  if (!tq::BuildMenuKey(m_szDriverName.View(), menuKey)) {
+  if (keys_.menu.Empty()) {
     return {};
   }
-  return setupData.GetValueByPrinter(m_szPrinterName.View(), menuKey.View(), tq::ToDecimal(id));
+  return setupData.GetValueByPrinter(m_szPrinterName.View(), keys_.menu.View(), tq::ToDecimal(id));
 }
 
 const tq::SetupDataQuestion& CMainFrame::DrawingSetupData() const {
   return popupSetupData_ != nullptr ? *popupSetupData_ : profile_.setupData;
 }
 
-int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
-  LogWrite(u"CMainFrame::AddExMenu");
+namespace {
+
+// The answers a plan of the frame's menu gets: the setup data's from SETUP_DATA (the build's one
+// read, or the question afresh), the registry's, and the texts of the resource module. Each value
+// read is logged as the build always logged it.
+class FrameMenuFacts final : public tq::MenuFacts {
+ public:
+  FrameMenuFacts(const tq::SetupDataQuestion& setupData, const tq::ProfileSources& sources,
+                 std::u16string_view printer, std::u16string_view driver, std::u16string_view model,
+                 const tq::DriverKeyPaths& keys, const CAddOn* addOn, HMODULE resources)
+      : setupData_(setupData),
+        sources_(sources),
+        printer_(printer),
+        driver_(driver),
+        model_(model),
+        keys_(keys),
+        addOn_(addOn),
+        resources_(resources) {}
+
+  bool MenuKeyFits() const override { return !keys_.menu.Empty(); }
+  std::u16string DepExe() const override {
+    LogWrite(u"CMainFrame::GetDepExeName");
+    std::u16string value = DriverValue(tq::kDepExeValue);
+    LogWriteStr(u"CMainFrame::GetDepExeName : csValue", value.c_str());
+    return value;
+  }
+  std::u16string DriverUpdateName() const override {
+    LogWrite(u"CMainFrame::GetDriverUpdateExeName");
+    std::u16string value = DriverValue(tq::kDriverUpdateValue);
+    LogWriteStr(u"CMainFrame::GetDriverUpdateExeName : csValue", value.c_str());
+    return value;
+  }
+  std::u16string Separators() const override {
+    std::u16string value =
+        setupData_.GetValueByPrinter(printer_, keys_.menu.View(), tq::kSeparatorsValue);
+    LogWriteStr(u"CMainFrame::AddExMenu : csSeparators", value.c_str());
+    return value;
+  }
+  std::u16string EntryParameter(std::uint32_t id) const override {
+    return setupData_.GetValueByPrinter(printer_, keys_.menu.View(), tq::ToDecimal(id));
+  }
+  std::optional<std::u16string> RegistryEntryParameter(std::uint32_t id) const override {
+    LogWrite(u"CMainFrame::IsInkOrderMenu");
+    return tq::RegistryMenuValue(keys_.menu.View(), id);
+  }
+  std::optional<bool> InkOrderKeyExists() const override {
+    LogWrite(u"CMainFrame::IsEnableInkOrder");
+    return tq::InkOrderKeyExists(keys_.inkOrder.View(), addOn_);
+  }
+  std::optional<bool> HasEntryText(std::uint32_t id) const override {
+    const tq::Text260 text = EntryText(resources_, id);
+    LogWriteStr(u"MenuName", text.CStr());
+    return !text.Empty();
+  }
+  std::u16string UtilityText() const override {
+    return tq::UtilityTextOf(sources_, driver_, printer_, model_);
+  }
+
+  // String ID of the resource module, at most 259 characters of it.
+  static tq::Text260 EntryText(HMODULE resources, std::uint32_t id) {
+    tq::Text260 text;
+    LoadStringW(resources, id, tq::AsWide(text.WritableData()),
+                static_cast<int>(tq::Text260::kCapacity));
+    text.SyncLength();
+    return text;
+  }
+
+ private:
+  std::u16string DriverValue(std::u16string_view valueName) const {
+    return keys_.driver.Empty()
+               ? std::u16string()
+               : setupData_.GetValueByPrinter(printer_, keys_.driver.View(), valueName);
+  }
+
+  const tq::SetupDataQuestion& setupData_;
+  const tq::ProfileSources& sources_;
+  std::u16string_view printer_;
+  std::u16string_view driver_;
+  std::u16string_view model_;
+  const tq::DriverKeyPaths& keys_;
+  const CAddOn* addOn_;
+  HMODULE resources_;
+};
+
+}  // namespace
+
+tq::MenuPlan CMainFrame::PlanExMenu(const tq::DriverModules& modules) const {
   // One read of the setup data answers every question of this build, when the system and the
   // spooler behind it are known; otherwise each question is asked afresh.
   std::optional<tq::SetupDataSnapshot> snapshot;
@@ -40,133 +127,48 @@ int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
   }
   const tq::SetupDataQuestion& setupData =
       snapshot ? static_cast<const tq::SetupDataQuestion&>(*snapshot) : profile_.setupData;
-  tq::Text260 menuKey;
-  if (!tq::BuildMenuKey(m_szDriverName.View(), menuKey)) {
+  const tq::ProfileSources sources{setupData, profile_.files, profile_.answers};
+  const FrameMenuFacts facts(setupData, sources, m_szPrinterName.View(), m_szDriverName.View(),
+                             m_szModelID.View(), keys_, addOn_, modules.Resources());
+  return tq::PlanMenu(facts);
+}
+
+int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
+  LogWrite(u"CMainFrame::AddExMenu");
+  const tq::MenuPlan plan = PlanExMenu(modules);
+  if (plan.end == tq::PlanEnd::kNoMenuKey) {
     return 0;
   }
   AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-
-  const tq::InkOrderEntry inkOrder = FindInkOrderEntry(setupData);
-  LogWrite(u"CMainFrame::GetDriverUpdateExeName");
-  tq::Text260 updateName;
-  if (GetDriverUpdateExeName(setupData, updateName, nullptr) != 0) {
+  if (!plan.updateName.Empty()) {
     LogWrite(u"CMainFrame::AddExMenu  bIsDriverUpdate = TRUE");
   }
-
-  const std::u16string separators =
-      setupData.GetValueByPrinter(m_szPrinterName.View(), menuKey.View(), tq::kSeparatorsValue);
-  LogWriteStr(u"CMainFrame::AddExMenu : csSeparators", separators.c_str());
-  tq::SeparatorList separatorList;
-  if (separatorList.Parse(separators) == tq::SeparatorParse::kTooLong) {
+  if (plan.end == tq::PlanEnd::kSeparatorsTooLong) {
     return 0;
   }
-
-  std::size_t added = 0;
-  for (UINT id = IDM_EXMENU_FIRST; id <= tq::kExMenuLastId; ++id) {
-    if (EntryParameter(setupData, id).empty()) {
+  for (const tq::PlannedEntry& entry : plan.entries) {
+    if (entry.shown != tq::EntryShown::kShown) {
       continue;
     }
-    tq::Text260 text;
-    LoadStringW(modules.Resources(), id, tq::AsWide(text.WritableData()),
-                static_cast<int>(tq::Text260::kCapacity));
-    text.SyncLength();
-    LogWriteStr(u"MenuName", text.CStr());
-    // The ink-order entry shows only while its URL key exists; hidden, it counts as not added.
-    if (id == inkOrder.id && !inkOrder.shown) {
-      text.Clear();
-    }
-    if (text.Empty()) {
-      continue;
-    }
-    if (separatorList.TakeSeparatorBefore(added)) {
+    if (entry.separatorBefore) {
       AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
     }
-    ExMenuItem& slot = m_pExMenu[static_cast<std::size_t>(tq::ExMenuSlotOf(id))];
-    slot.hBitmap.Reset(LoadBitmapW(modules.Pictures(), MAKEINTRESOURCEW(id)));
+    ExMenuItem& slot = m_pExMenu[static_cast<std::size_t>(tq::ExMenuSlotOf(entry.id))];
+    slot.hBitmap.Reset(LoadBitmapW(modules.Pictures(), MAKEINTRESOURCEW(entry.pictureId)));
     LogWriteInt(u"Bmp Handle",
                 static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(slot.hBitmap.Get())));
-    slot.nID = id;
-    LogWriteInt(u"ID", id);
-    if (!slot.szText.Assign(text.View())) {
+    slot.nID = entry.id;
+    LogWriteInt(u"ID", entry.id);
+    if (!slot.szText.Assign(FrameMenuFacts::EntryText(modules.Resources(), entry.textId).View())) {
       return 0;
     }
     // The item's data is its text; drawing finds the slot by the identifier. The item carries the
     // text too, for screen readers and the keyboard.
     const BOOL appended = tq::AppendOwnerDrawnEntry(
-        popup, id, slot.szText.CStr(), reinterpret_cast<ULONG_PTR>(slot.szText.CStr()));
+        popup, entry.id, slot.szText.CStr(), reinterpret_cast<ULONG_PTR>(slot.szText.CStr()));
     LogWriteInt(u"AppendMenu", appended);
-    ++added;
   }
   return 1;
-}
-
-tq::InkOrderEntry CMainFrame::FindInkOrderEntry(const tq::SetupDataQuestion& setupData) const {
-  LogWrite(u"CMainFrame::GetDepExeName");
-  tq::Text260 companion;
-  // Without a companion program no entry is the ink-order entry.
-  GetDepExeName(setupData, companion);
-  LogWrite(u"CMainFrame::IsEnableInkOrder");
-  tq::InkOrderEntry entry;
-  entry.shown = IsEnableInkOrder();
-  for (UINT id = IDM_EXMENU_FIRST; id <= tq::kExMenuLastId && entry.id == 0; ++id) {
-    LogWrite(u"CMainFrame::IsInkOrderMenu");
-    if (IsInkOrderMenu(setupData, id, companion.View())) {
-      entry.id = id;
-    }
-  }
-  return entry;
-}
-
-int CMainFrame::GetDepExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name) const {
-  name.Clear();
-  tq::Text260 driverKey;
-  if (!BuildDriverKey(m_szDriverName.View(), driverKey)) {
-    return 0;
-  }
-  const std::u16string value =
-      setupData.GetValueByPrinter(m_szPrinterName.View(), driverKey.View(), tq::kDepExeValue);
-  LogWriteStr(u"CMainFrame::GetDepExeName : csValue", value.c_str());
-  return tq::CompanionNameOf(value, name);
-}
-
-bool CMainFrame::IsEnableInkOrder() const {
-  tq::Text260 inkOrderKey;
-  if (!tq::BuildInkOrderKey(m_szDriverName.View(), inkOrderKey)) {
-    return false;
-  }
-  tq::UniqueKey key;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, tq::AsWide(inkOrderKey.CStr()), 0, KEY_READ, key.Put()) ==
-      ERROR_SUCCESS) {
-    return true;
-  }
-  // The driver's add-on may reach a key that a plain open does not.
-  HKEY opened = nullptr;
-  if (addOn_ != nullptr &&
-      AddOnOpenKey(addOn_, inkOrderKey.View(), KEY_READ, &opened) == kAddOnKeyOpened) {
-    AddOnCloseKey(addOn_, opened);
-    return true;
-  }
-  return false;
-}
-
-bool CMainFrame::IsInkOrderMenu(const tq::SetupDataQuestion& setupData, UINT id,
-                                std::u16string_view companionName) const {
-  tq::Text260 menuKey;
-  if (companionName.empty() || !tq::BuildMenuKey(m_szDriverName.View(), menuKey)) {
-    return false;
-  }
-  std::u16string param;
-  tq::UniqueKey key;
-  // A menu key in the registry holds the entries' parameters in place of the setup data.
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, tq::AsWide(menuKey.CStr()), 0, KEY_READ, key.Put()) ==
-      ERROR_SUCCESS) {
-    param = tq::ReadRegString(key.Get(), tq::ToDecimal(id));
-    key.Reset();
-  } else {
-    param = EntryParameter(setupData, id);
-    LogWriteStr(u"CMainFrame::IsInkOrderMenu : csValue", param.c_str());
-  }
-  return tq::IsInkOrderParameter(param, companionName);
 }
 
 int CMainFrame::GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name,
@@ -175,14 +177,13 @@ int CMainFrame::GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, t
   if (folder != nullptr) {
     folder->Clear();
   }
-  tq::Text260 driverKey;
-  if (!BuildDriverKey(m_szDriverName.View(), driverKey)) {
+  if (keys_.driver.Empty()) {
     return 0;
   }
-  const std::u16string value =
-      setupData.GetValueByPrinter(m_szPrinterName.View(), driverKey.View(), tq::kDriverUpdateValue);
+  const std::u16string value = setupData.GetValueByPrinter(
+      m_szPrinterName.View(), keys_.driver.View(), tq::kDriverUpdateValue);
   LogWriteStr(u"CMainFrame::GetDriverUpdateExeName : csValue", value.c_str());
-  if (tq::UpdateProgramOf(value, name, folder) == 0) {
+  if (!tq::UpdateProgramOf(value, name, folder)) {
     return 0;
   }
   if (folder != nullptr) {

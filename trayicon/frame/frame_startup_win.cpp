@@ -11,7 +11,8 @@
 #include "driver/monitoring_targets_win.h"
 #include "driver/profile_locations.h"
 #include "frame/instance_table_win.h"
-#include "menu/presence_watch_win.h"
+#include "watch/presence_watch_win.h"
+#include "menu/tray_menu_win.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ bool ProfileHasKey(const tq::Text260& section, const char16_t* key, const tq::Te
                                   tq::AsWide(profile.CStr())) > 0;
 }
 
-bool OpenTargetKey(const tq::Text260& keyPath, REGSAM access, tq::UniqueKey& key) {
-  return RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(keyPath.CStr()), 0, access, key.Put()) ==
-         ERROR_SUCCESS;
+tq::UniqueKey OpenTargetKey(const tq::Text260& keyPath, REGSAM access) {
+  return tq::OpenKey(HKEY_CURRENT_USER, keyPath.View(), access);
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ int CMainFrame::StartUp() {
 }
 
 tq::StartEnd CMainFrame::StartUpSteps() {
-  if (SetMessageTexts() == 0) {
+  if (!SetMessageTexts()) {
     return tq::StartEnd::kTextsDoNotFit;
   }
   // Without a window there is nothing for the table, the icon or the timers to report to.
@@ -147,8 +147,8 @@ tq::StartEnd CMainFrame::FindDriverProfile() {
   return tq::StartEnd::kNoProfile;
 }
 
-int CMainFrame::SetMessageTexts() {
-  return texts_.Fix() ? 1 : 0;
+bool CMainFrame::SetMessageTexts() {
+  return texts_.Fix();
 }
 
 bool CMainFrame::BuildMenu(const tq::DriverModules& modules) {
@@ -161,24 +161,8 @@ bool CMainFrame::BuildMenu(const tq::DriverModules& modules) {
 }
 
 bool CMainFrame::LoadPopupMenu(const tq::DriverModules& modules) {
-  m_hMenu.Reset(LoadMenuW(modules.Resources(), MAKEINTRESOURCEW(IDR_TRAYMENU)));
-  const HMENU popup = m_hMenu ? GetSubMenu(m_hMenu.Get(), 0) : nullptr;
-  if (popup == nullptr) {
-    return false;
-  }
-  // The first item opens the status window and reads the printer's name, in bold as the default.
-  std::u16string name(Key().name);
-  ModifyMenuW(popup, 0, MF_BYPOSITION | MF_STRING, IDM_PRINTER_STATUS, tq::AsWide(name));
-  MENUITEMINFOW item = {};
-  item.cbSize = sizeof item;
-  item.fMask = MIIM_TYPE | MIIM_STATE;
-  if (GetMenuItemInfoW(popup, IDM_PRINTER_STATUS, FALSE, &item)) {
-    item.fType = MFT_STRING;
-    item.dwTypeData = tq::AsWide(name.data());
-    item.fState = MFS_DEFAULT;
-    SetMenuItemInfoW(popup, IDM_PRINTER_STATUS, FALSE, &item);
-  }
-  return true;
+  m_hMenu = tq::LoadTrayMenu(modules.Resources(), Key().name);
+  return static_cast<bool>(m_hMenu);
 }
 
 tq::StartEnd CMainFrame::DuplicationChk() {
@@ -248,8 +232,7 @@ tq::StartEnd CMainFrame::LoadRegSet() {
   if (keyPath.Empty() || !m_szTargetKey.Assign(keyPath.View())) {
     return tq::StartEnd::kNoTarget;
   }
-  tq::UniqueKey key;
-  if (OpenTargetKey(m_szTargetKey, KEY_READ, key)) {
+  if (const tq::UniqueKey key = OpenTargetKey(m_szTargetKey, KEY_READ)) {
     const tq::StartEnd settings = ReadTargetSettings(key.Get());
     if (settings != tq::StartEnd::kRunning) {
       return settings;
@@ -299,25 +282,13 @@ tq::StartEnd CMainFrame::ReadTargetSettings(HKEY key) {
 
 int CMainFrame::LoadResDll(std::u16string_view path, tq::DriverModules& modules) {
   LogWrite(u"CMainFrame::LoadResDll");
-  if (!LoadDriverModules(path, modules)) {
+  if (!tq::LoadDriverModules(profile_, m_szDriverName.View(), m_szModelID.View(),
+                             m_szPrinterName.View(), path, modules)) {
     MessageBoxW(m_hWnd.Get(), tq::AsWide(texts_.m_szMsgNoFile.CStr()),
                 tq::AsWide(texts_.m_szCaption.CStr()), MB_OK);
     return 0;
   }
   return 1;
-}
-
-bool CMainFrame::LoadDriverModules(std::u16string_view path, tq::DriverModules& modules) const {
-  if (!modules.LoadResources(path)) {
-    return false;
-  }
-  // Without a bitmap module of its own the resource module supplies the pictures.
-  tq::Text260 bmpPath;
-  if (GetBmpDllPath(profile_, m_szDriverName.View(), m_szModelID.View(), m_szPrinterName.View(),
-                    bmpPath) != 0) {
-    modules.LoadBitmaps(bmpPath.View());
-  }
-  return true;
 }
 
 int CMainFrame::SetTrayIcon(int iconIndex, const tq::DriverModules* modules) {
@@ -370,8 +341,8 @@ void CALLBACK CMainFrame::OnIconAddTimer(HWND window, UINT, UINT_PTR, DWORD) {
 
 int CMainFrame::OnTrayRefresh(WPARAM, LPARAM) {
   LogWrite(u"CMainFrame::OnTrayRefresh");
-  tq::UniqueKey key;
-  if (!OpenTargetKey(m_szTargetKey, KEY_READ, key)) {
+  tq::UniqueKey key = OpenTargetKey(m_szTargetKey, KEY_READ);
+  if (!key) {
     return 0;
   }
   const bool read = ReadIconSelection(key.Get(), m_nIconSel);
@@ -388,13 +359,7 @@ int CMainFrame::DisableIconReg() {
   const tq::PrinterKey printer = Key();
   tq::Text260 keyPath;
   FindTargetKey(printer.name, printer.network, keyPath);
-  tq::UniqueKey key;
-  if (keyPath.Empty() || !OpenTargetKey(keyPath, KEY_ALL_ACCESS, key)) {
-    return 0;
-  }
-  const DWORD off = 0;
-  return RegSetValueExW(key.Get(), tq::AsWide(kIconEnableValue), 0, REG_DWORD,
-                        reinterpret_cast<const BYTE*>(&off), sizeof off) == ERROR_SUCCESS
-             ? 1
-             : 0;
+  const tq::UniqueKey key =
+      keyPath.Empty() ? tq::UniqueKey() : OpenTargetKey(keyPath, KEY_ALL_ACCESS);
+  return key && tq::WriteRegNumber(key.Get(), kIconEnableValue, 0) ? 1 : 0;
 }

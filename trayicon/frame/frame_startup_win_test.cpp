@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "driver/monitoring_targets_win.h"
-#include "e2e_table_win.h"
-#include "e2e_tray_win.h"
+#include "instance_table_read_win.h"
+#include "busy_notification_area_win.h"
 #include "frame/instance_table.h"
 #include "frame/instance_table_win.h"
 #include "frame_fixture_win.h"
@@ -81,9 +81,9 @@ std::optional<DWORD> TargetNumber(std::u16string_view target, const wchar_t* nam
   return value;
 }
 
-tqe2e::InstanceTable ReadTable() {
-  tqe2e::InstanceTable table;
-  EXPECT_TRUE(tqe2e::ReadInstanceTable(kTableName, table));
+tqtest::InstanceTable ReadTable() {
+  tqtest::InstanceTable table;
+  EXPECT_TRUE(tqtest::ReadInstanceTable(kTableName, table));
   return table;
 }
 
@@ -200,9 +200,9 @@ TEST_F(FrameStartUpTest, RunningFrameHasItsIconMenuTimersAndRecord) {
   EXPECT_EQ(frame->MaskTimer(), TIMER_MASK_CHECK);
 
   // Its window is in the shared table.
-  const tqe2e::InstanceTable table = ReadTable();
+  const tqtest::InstanceTable table = ReadTable();
   bool entered = false;
-  for (const tqe2e::TableRecord& r : table.records) {
+  for (const tqtest::TableRecord& r : table.records) {
     entered = entered || (r.name == L"TQ Frame Start Printer" &&
                           r.windows[2] == tq::MapValueFromWindow(window));
   }
@@ -306,7 +306,7 @@ TEST_F(FrameStartUpTest, NoTargetEndsQuietly) {
 TEST_F(FrameStartUpTest, IconRefusedAtTheStartComesLater) {
   for (const bool announced : {true, false}) {
     SCOPED_TRACE(announced ? "TaskbarCreated" : "offered again");
-    tqe2e::BusyNotificationArea busy;
+    tqtest::BusyNotificationArea busy;
     ASSERT_TRUE(busy.InFront());
     auto frame = MakeFrame(kPrinter, u"LPT1:");
     ASSERT_EQ(frame->StartUp(), 1);
@@ -397,8 +397,8 @@ TEST_F(FrameStartUpTest, WithoutWindowNothingStarts) {
   ASSERT_EQ(frame.SetPrinter(kPrinter, u"", u"", u""), 1);
   EXPECT_EQ(frame.StartUp(), 0);
   EXPECT_EQ(frame.MapFile(), nullptr);
-  tqe2e::InstanceTable table;
-  EXPECT_FALSE(tqe2e::ReadInstanceTable(kTableName, table)) << "no table was made";
+  tqtest::InstanceTable table;
+  EXPECT_FALSE(tqtest::ReadInstanceTable(kTableName, table)) << "no table was made";
 }
 
 TEST_F(FrameStartUpTest, IconSettingsOfTheTargetKey) {
@@ -487,7 +487,7 @@ TEST_F(FrameStartUpTest, FullTableIsShownAndLeftAsItWas) {
     }
     tq::WriteMapFirstUnit(bytes, tq::MAP_RECORD_COUNT - 1, tq::MAP_END_MARK);
   }
-  const tqe2e::InstanceTable before = ReadTable();
+  const tqtest::InstanceTable before = ReadTable();
 
   auto frame = MakeFrame(kMaskedPrinter, u"LPT1:");
   tqtest::BoxCloser box;
@@ -496,7 +496,7 @@ TEST_F(FrameStartUpTest, FullTableIsShownAndLeftAsItWas) {
   EXPECT_EQ(box.caption, L"TOLVA Kavex 3");
   EXPECT_EQ(box.text, L"Insufficient memory.");
   EXPECT_EQ(frame->MapFile(), nullptr);
-  const tqe2e::InstanceTable after = ReadTable();
+  const tqtest::InstanceTable after = ReadTable();
   EXPECT_EQ(after.endMark, before.endMark);
   ASSERT_EQ(after.records.size(), before.records.size());
   for (std::size_t i = 0; i < after.records.size(); ++i) {

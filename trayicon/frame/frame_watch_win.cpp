@@ -8,8 +8,8 @@
 
 #include "base/log.h"
 #include "driver/printer_presence_win.h"
-#include "menu/presence_rules.h"
-#include "menu/presence_watch_win.h"
+#include "watch/presence_rules.h"
+#include "watch/presence_watch_win.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
+#include "frame/instance_table_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "frame/instance_table_win.h"
 
 #include <iterator>
 #include <memory>
@@ -45,7 +45,7 @@ int DriverMapFileName(const tq::SetupDataQuestion& setupData, const tq::DriverIn
   if (status == PrinterInfoStatus::kRead) {
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(data.get());
     const std::u16string_view driver = tq::AsU16View(info->pDriverName);
-    if (!driver.empty() && !BuildDriverKey(driver, driverKey)) {
+    if (!driver.empty() && !tq::BuildDriverKey(driver, driverKey)) {
       driverKey.Clear();
     }
   }

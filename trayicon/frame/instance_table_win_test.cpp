@@ -15,7 +15,7 @@
 #include "base/temp_folder_win.h"
 #include "base/text_util.h"
 #include "base/wide_text_win.h"
-#include "e2e_window_win.h"
+#include "windows_win.h"
 #include "frame/main_frame_win.h"
 #include "frame/served_printer_win.h"
 #include "kit_support_win.h"
@@ -105,10 +105,10 @@ class SharedTable {
 class TestWindow {
  public:
   explicit TestWindow(std::u16string_view printerKey)
-      : window_(tqe2e::MakeWindowOfClass(tq::kFrameClassName)) {
+      : window_(tqtest::MakeWindowOfClass(tq::kFrameClassName)) {
     tq::MarkServedPrinter(window_, printerKey);
   }
-  explicit TestWindow(const wchar_t* className) : window_(tqe2e::MakeWindowOfClass(className)) {}
+  explicit TestWindow(const wchar_t* className) : window_(tqtest::MakeWindowOfClass(className)) {}
   ~TestWindow() { Destroy(); }
   TestWindow(const TestWindow&) = delete;
   TestWindow& operator=(const TestWindow&) = delete;

@@ -5,6 +5,7 @@
 #include "base/display_dpi_win.h"
 #include "base/log.h"
 #include "base/module_load_win.h"
+#include "base/scoped_value.h"
 #include "base/wide_text_win.h"
 #include "frame/instance_table_win.h"
 #include "frame/served_printer_win.h"
@@ -20,9 +21,11 @@ class FrameClickChecks final : public tq::TrayClickChecks {
       : frame_(frame), window_(window), spooler_(spooler) {}
   bool CheckPresence() override { return frame_.ChkDelPrn() != 0; }
   bool SpoolerAnswers() override { return !spooler_.Busy(); }
-  bool CloseKeysHeld() override {
+  void TakeForeground() override {
     SetForegroundWindow(window_);
     SetFocus(window_);
+  }
+  bool CloseKeysHeld() override {
     // All three are read, in this order; a key is down when the high bit of its state is set.
     const bool control = GetAsyncKeyState(VK_CONTROL) < 0;
     const bool shift = GetAsyncKeyState(VK_SHIFT) < 0;
@@ -137,22 +140,23 @@ void CMainFrame::OnWindowGone() {
   m_hWnd.Release();
 }
 
-int CMainFrame::SetPrinter(std::u16string_view printerName, std::u16string_view portName,
-                           std::u16string_view modelId, std::u16string_view driverName) {
+bool CMainFrame::SetPrinter(std::u16string_view printerName, std::u16string_view portName,
+                            std::u16string_view modelId, std::u16string_view driverName) {
   tq::Text260 printer;
   tq::Text260 port;
   tq::Text260 model;
   tq::Text260 driver;
   if (!printer.Assign(printerName) || !port.Assign(portName) || !model.Assign(modelId) ||
       !driver.Assign(driverName)) {
-    return 0;
+    return false;
   }
   m_szPrinterName = printer;
   m_szPortName = port;
   m_szModelID = model;
   m_szDriverName = driver;
+  keys_ = tq::DriverKeyPathsOf(m_szDriverName.View());
   MarkWindow();
-  return 1;
+  return true;
 }
 
 void CMainFrame::MarkWindow() {
@@ -204,16 +208,13 @@ void CMainFrame::ShowPopupMenu() {
     copy.emplace(*system_, *spooler_, m_szPrinterName.View());
   }
   // A popup asked for while one is open (the system refuses it) leaves the open one its copy.
-  const tq::SetupDataQuestion* const outer = popupSetupData_;
-  popupSetupData_ = copy ? &*copy : nullptr;
+  const tq::ScopedValue<const tq::SetupDataQuestion*> popupCopy(popupSetupData_,
+                                                                copy ? &*copy : nullptr);
   // The popup opens at the cursor; its entries are measured and drawn for that monitor while it
   // is open.
-  const std::uint32_t outerDpi = menuDpi_;
-  menuDpi_ = tq::DpiAtPoint(cursor);
+  const tq::ScopedValue<std::uint32_t> popupDpi(menuDpi_, tq::DpiAtPoint(cursor));
   TrackPopupMenu(GetSubMenu(m_hMenu.Get(), 0), TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_hWnd.Get(),
                  nullptr);
-  popupSetupData_ = outer;
-  menuDpi_ = outerDpi;
 }
 
 std::uint32_t CMainFrame::MenuDpi() const {

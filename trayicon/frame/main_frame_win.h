@@ -16,6 +16,7 @@
 #include "base/fixed_text.h"
 #include "base/menu_ids.h"
 #include "base/printer_key.h"
+#include "base/registry_paths.h"
 #include "base/start_retry_win.h"
 #include "base/system_info.h"
 #include "base/unique_handle_win.h"
@@ -25,7 +26,8 @@
 #include "frame/start_up_end.h"
 #include "frame/tray_icon_win.h"
 #include "frame/tray_rules.h"
-#include "menu/presence_rules.h"
+#include "menu/menu_plan.h"
+#include "watch/presence_rules.h"
 #include "menu/uty_call_win.h"
 #include "setupdata/driver_info_source.h"
 #include "setupdata/setup_data_question.h"
@@ -50,7 +52,7 @@ inline constexpr UINT_PTR TIMER_MASK_CHECK = 4;
 inline constexpr UINT_PTR TIMER_ICON_ADD = 6;
 
 // Resources of the driver's modules.
-inline constexpr UINT IDR_TRAYMENU = 801;
+inline constexpr UINT IDR_TRAYMENU = tq::kTrayMenuId;
 inline constexpr UINT IDI_TRAY0 = tq::kTrayIconFirstId;  // 700, 701, 702 for the selections 0 to 2
 
 // One slot for a driver's menu entry: the command identifier (0 while free), its picture and text.
@@ -86,13 +88,6 @@ inline constexpr int kTableAppSel = 3;
 // The driver's entries 920 to 998, slot i for identifier 920 + i (ExMenuSlotOf).
 using ExMenuSlots = std::array<ExMenuItem, EXMENU_COUNT>;
 
-// The menu's ink-order entry: its identifier (0 when no entry is one) and whether its URL key
-// exists, so that it is shown.
-struct InkOrderEntry {
-  UINT id = 0;
-  bool shown = false;
-};
-
 // What the frame needs of the running system, wired once by the process entry.
 struct FrameServices {
   // The driver's setup-data question and files.
@@ -107,14 +102,6 @@ struct FrameServices {
   // thread sleeps.
   RetryPause* pause = nullptr;
 };
-
-// The frame's window, destroyed with the frame unless the window is gone already.
-struct FrameWindowTraits {
-  static HWND Invalid() { return nullptr; }
-  static bool IsValid(HWND window) { return window != nullptr; }
-  static bool Close(HWND window) { return ::DestroyWindow(window) != FALSE; }
-};
-using UniqueFrameWindow = UniqueHandle<HWND, FrameWindowTraits>;
 
 }  // namespace tq
 
@@ -147,42 +134,32 @@ class CMainFrame {
   // message (WM_NCCREATE) to its last (WM_NCDESTROY); 1 when it exists.
   int Create(const wchar_t* className, const wchar_t* title, DWORD style, HINSTANCE instance);
 
-  // The printer as the command line names it; 0, with the identity as it was, when a name does
-  // not fit.
-  int SetPrinter(std::u16string_view printerName, std::u16string_view portName,
-                 std::u16string_view modelId, std::u16string_view driverName);
+  // The printer as the command line names it; false, with the identity as it was, when a name
+  // does not fit.
+  bool SetPrinter(std::u16string_view printerName, std::u16string_view portName,
+                  std::u16string_view modelId, std::u16string_view driverName);
   // How the instance was started: to remove a running one, or to install the icon.
   void SetStartSwitches(bool remove, bool iconInstall);
 
   // Start-up (frame_startup_win.cpp): tq::kStartUpRunning, kStartUpEndQuietly or
   // kStartUpEndForGood.
   int StartUp();
-  // The message boxes' texts, which the start-up fixes first; 0 when one does not fit.
-  int SetMessageTexts();
+  // The message boxes' texts, which the start-up fixes first; false when one does not fit.
+  bool SetMessageTexts();
   // Loads the resource module of PATH and the bitmap module into MODULES; 0, after a message box,
   // when the resource module does not load.
   int LoadResDll(std::u16string_view path, tq::DriverModules& modules);
-  // The same without the message box: false when the resource module does not load.
-  bool LoadDriverModules(std::u16string_view path, tq::DriverModules& modules) const;
   // Switches the icon off in the printer's monitoring target; 1 when it was written.
   int DisableIconReg();
 
-  // The start-up's menu: loads the resource module's menu, makes its first item the printer's and
-  // appends the driver's entries (AddExMenu); false when the module has no menu. Also for tools
-  // that show the menu a printer would get.
-  bool BuildMenu(const tq::DriverModules& modules);
-
-  // Menu building (frame_menu_win.cpp). Appends the driver's entries, with their texts and
-  // pictures from MODULES, to the popup menu; 1 when all were processed, 0 when it stopped early
-  // (the items appended so far stay).
+  // Menu building (frame_menu_win.cpp). Appends the driver's entries as their plan has them, with
+  // their texts and pictures from MODULES, to the popup menu; 1 when all were processed, 0 when it
+  // stopped early (the items appended so far stay).
   int AddExMenu(HMENU popup, const tq::DriverModules& modules);
-  // Which entry is the ink-order entry, and whether its URL key lets it show, as the menu build
-  // decides it with the answers of SETUP_DATA.
-  tq::InkOrderEntry FindInkOrderEntry(const tq::SetupDataQuestion& setupData) const;
+  // The plan AddExMenu applies: the driver's entries from the printer's setup data (one read when
+  // the system and the spooler are known), the registry and the texts of MODULES.
+  tq::MenuPlan PlanExMenu(const tq::DriverModules& modules) const;
   void OnDrawItem(UINT controlId, DRAWITEMSTRUCT* item);
-  // Draws one of the driver's entries as the menu does; true when the shield went over its
-  // picture. False, drawing nothing, for another item.
-  bool DrawExMenuEntry(const DRAWITEMSTRUCT& item);
   void OnMeasureItem(UINT controlId, MEASUREITEMSTRUCT* item);
   // A character typed in the open menu that no item's marked mnemonic took: the item it chooses
   // (the answer of WM_MENUCHAR), or 0 when none.
@@ -243,6 +220,9 @@ class CMainFrame {
   // none after the last.
   void OfferIconAgain(std::size_t attempt);
   static void CALLBACK OnIconAddTimer(HWND window, UINT message, UINT_PTR timerId, DWORD time);
+  // The start-up's menu: loads the resource module's menu, makes its first item the printer's and
+  // appends the driver's entries (AddExMenu); false when the module has no menu.
+  bool BuildMenu(const tq::DriverModules& modules);
   // Loads the menu from MODULES and makes its first item the printer's; false when it has none.
   bool LoadPopupMenu(const tq::DriverModules& modules);
 
@@ -251,15 +231,14 @@ class CMainFrame {
 
   // Menu building. Each asks SETUP_DATA: the menu build's one read, or the question afresh.
   std::u16string EntryParameter(const tq::SetupDataQuestion& setupData, UINT id) const;
-  int GetDepExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name) const;
-  bool IsInkOrderMenu(const tq::SetupDataQuestion& setupData, UINT id,
-                      std::u16string_view companionName) const;
-  bool IsEnableInkOrder() const;
   int GetDriverUpdateExeName(const tq::SetupDataQuestion& setupData, tq::Text260& name,
                              tq::Text260* folder) const;
   bool IsDriverUpdateMenu(const tq::SetupDataQuestion& setupData, UINT id,
                           std::u16string_view updateName) const;
   bool IsDriverUpdateItem(UINT id) const;
+  // Draws one of the driver's entries as the menu does; true when the shield went over its
+  // picture. False, drawing nothing, for another item.
+  bool DrawExMenuEntry(const DRAWITEMSTRUCT& item);
 
   // Commands.
   void OnCommand(WPARAM wParam);
@@ -271,8 +250,8 @@ class CMainFrame {
   // program first); nonzero when the process was created.
   int StartExe(std::u16string_view program, std::u16string_view cmdLine);
   // Writes TEXT as a new command file and starts PROGRAM with it; the file is deleted again when
-  // the program does not start. Nonzero when it started.
-  int StartWithCmdFile(std::u16string_view program, std::u16string_view text);
+  // the program does not start. True when it started.
+  bool StartWithCmdFile(std::u16string_view program, std::u16string_view text);
   // Takes the port the programs get from what the spooler reports for the printer
   // (tq::PortForPrograms); false when it does not fit.
   bool RefreshPortName();
@@ -321,6 +300,8 @@ class CMainFrame {
   tq::Text260 m_szPortName;
   tq::Text260 m_szDriverName;
   tq::Text260 m_szModelID;
+  // The driver, menu and ink-order key paths of m_szDriverName, composed when it is set.
+  tq::DriverKeyPaths keys_;
   int m_fRemove = 0;
   int m_fIconInstall = 0;
 
@@ -334,7 +315,8 @@ class CMainFrame {
   std::int32_t m_nIconSel = 0;
 
   // What the running instance holds.
-  tq::UniqueFrameWindow m_hWnd;
+  // Destroyed with the frame unless the window is gone already.
+  tq::UniqueWindow m_hWnd;
   tq::UniqueKernelHandle m_hMapFile;
   tq::TrayIconRecord trayIcon_;
   tq::UniqueMenu m_hMenu;

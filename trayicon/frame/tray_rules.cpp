@@ -9,8 +9,11 @@ TrayAction DecideTrayClick(std::int64_t mouseMessage, bool iconInstall, TrayClic
   if (!iconInstall && !checks.CheckPresence()) {
     return TrayAction::kClosePrinterGone;
   }
-  if (mouseMessage == kTrayRightButtonDown && checks.CloseKeysHeld()) {
-    return TrayAction::kCloseByKeys;
+  if (mouseMessage == kTrayRightButtonDown) {
+    checks.TakeForeground();
+    if (checks.CloseKeysHeld()) {
+      return TrayAction::kCloseByKeys;
+    }
   }
   if (!checks.SpoolerAnswers()) {
     return TrayAction::kNoAnswer;

@@ -11,10 +11,6 @@
 
 namespace tq {
 
-// The tray's pictures: icons 700, 701 and 702 of the driver's bitmap module.
-inline constexpr std::uint32_t kTrayIconFirstId = 700;
-inline constexpr int kTrayIconCount = 3;
-
 // Mouse messages the shell reports for the icon (the callback's lParam).
 inline constexpr std::int64_t kTrayLeftDoubleClick = 515;  // WM_LBUTTONDBLCLK
 inline constexpr std::int64_t kTrayRightButtonDown = 516;  // WM_RBUTTONDOWN
@@ -28,8 +24,10 @@ class TrayClickChecks {
   // False while the spooler has not answered a check in time (its question still runs): what a
   // click opens asks the spooler again and would wait for it.
   virtual bool SpoolerAnswers() = 0;
-  // Asked only when a right click is answered, after the frame's window was brought to the
-  // foreground: true when Ctrl, Shift and Space are all held.
+  // Brings the frame's window to the foreground, where the keys of a right click are read.
+  virtual void TakeForeground() = 0;
+  // Asked only when a right click is answered, after TakeForeground: true when Ctrl, Shift and
+  // Space are all held.
   virtual bool CloseKeysHeld() = 0;
 };
 

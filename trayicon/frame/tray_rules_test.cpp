@@ -6,7 +6,8 @@
 
 namespace {
 
-// Answers from the case and records which questions the rule asked, in order.
+// Answers from the case and records which questions the rule asked, in order (F: the window
+// brought to the foreground).
 class ScriptedClick final : public tq::TrayClickChecks {
  public:
   ScriptedClick(bool present, bool keys, bool answers)
@@ -19,6 +20,7 @@ class ScriptedClick final : public tq::TrayClickChecks {
     asked += 'S';
     return answers_;
   }
+  void TakeForeground() override { asked += 'F'; }
   bool CloseKeysHeld() override {
     asked += 'K';
     return keys_;
@@ -49,17 +51,17 @@ TEST(DecideTrayClick, ActionsAndTheQuestionsAsked) {
       {515, false, true, true, true, TrayAction::kStatusWindow, "PS", 0},
       {515, false, false, false, true, TrayAction::kClosePrinterGone, "P", 1},
       {515, true, false, false, true, TrayAction::kStatusWindow, "S", 0},
-      {516, false, true, false, true, TrayAction::kPopupMenu, "PKS", 0},
-      {516, false, true, true, true, TrayAction::kCloseByKeys, "PK", 0},
+      {516, false, true, false, true, TrayAction::kPopupMenu, "PFKS", 0},
+      {516, false, true, true, true, TrayAction::kCloseByKeys, "PFK", 0},
       // A printer that is gone closes before the keys are read.
       {516, false, false, true, true, TrayAction::kClosePrinterGone, "P", 1},
-      {516, true, false, false, true, TrayAction::kPopupMenu, "KS", 0},
-      {516, true, false, true, true, TrayAction::kCloseByKeys, "K", 0},
+      {516, true, false, false, true, TrayAction::kPopupMenu, "FKS", 0},
+      {516, true, false, true, true, TrayAction::kCloseByKeys, "FK", 0},
       // A spooler that has not answered the check in time: nothing is opened, but the keys still
       // close the instance.
       {515, false, true, false, false, TrayAction::kNoAnswer, "PS", 0},
-      {516, false, true, false, false, TrayAction::kNoAnswer, "PKS", 0},
-      {516, false, true, true, false, TrayAction::kCloseByKeys, "PK", 0},
+      {516, false, true, false, false, TrayAction::kNoAnswer, "PFKS", 0},
+      {516, false, true, true, false, TrayAction::kCloseByKeys, "PFK", 0},
       {515, true, false, false, false, TrayAction::kNoAnswer, "S", 0},
       // Other mouse messages: single clicks, button up, moves; nothing is asked.
       {512, false, false, true, true, TrayAction::kNone, "", 0},

@@ -64,25 +64,25 @@ bool IsInkOrderParameter(std::u16string_view parameter, std::u16string_view comp
   return Contains(upper, companionName) && Contains(upper, kMenuMark);
 }
 
-int CompanionNameOf(std::u16string_view depExe, Text260& name) {
+bool CompanionNameOf(std::u16string_view depExe, Text260& name) {
   name.Clear();
   if (depExe.empty() || !FitsTextBuffer(depExe)) {
-    return 0;
+    return false;
   }
   const std::size_t slash = depExe.rfind(u'\\');
   if (slash != std::u16string_view::npos && !name.Assign(ToUpperAscii(depExe.substr(slash + 1)))) {
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
-int UpdateProgramOf(std::u16string_view driverUpdateName, Text260& name, Text260* folder) {
+bool UpdateProgramOf(std::u16string_view driverUpdateName, Text260& name, Text260* folder) {
   name.Clear();
   if (folder != nullptr) {
     folder->Clear();
   }
   if (driverUpdateName.empty()) {
-    return 0;
+    return false;
   }
   // _wsplitpath reads up to the first NUL.
   std::u16string_view path = driverUpdateName.substr(0, driverUpdateName.find(u'\0'));
@@ -103,14 +103,14 @@ int UpdateProgramOf(std::u16string_view driverUpdateName, Text260& name, Text260
       dot == std::u16string_view::npos ? std::u16string_view() : path.substr(dot);
 
   if (!name.AssignJoined({Cut(fileName), Cut(extension)})) {
-    return 0;
+    return false;
   }
   name.Assign(ToUpperAscii(name.View()));
   if (folder != nullptr && !folder->AssignJoined({drive, Cut(directory)})) {
     name.Clear();
-    return 0;
+    return false;
   }
-  return 1;
+  return true;
 }
 
 std::u16string UpdateCommandOf(std::u16string_view parameter, std::u16string_view folder) {

@@ -12,6 +12,11 @@
 
 namespace tq {
 
+// Value names of the driver key and the menu key.
+inline constexpr char16_t kDepExeValue[] = u"DepExe";
+inline constexpr char16_t kDriverUpdateValue[] = u"DriverUpdateName";
+inline constexpr char16_t kSeparatorsValue[] = u"Separators";
+
 // What a click on an entry does, tested in this order: an entry that is both a utility call and a
 // driver update runs the utility call.
 enum class EntryKind {
@@ -44,15 +49,15 @@ bool IsDriverUpdateParameter(std::u16string_view parameter, std::u16string_view 
 bool IsInkOrderParameter(std::u16string_view parameter, std::u16string_view companionName);
 
 // The companion program's file name in upper case, from the driver's "DepExe" value: what follows
-// its last backslash; a value without one gives an empty name. 0 (and an empty name) when the value
-// is empty or does not fit 260 characters, else 1.
-int CompanionNameOf(std::u16string_view depExe, Text260& name);
+// its last backslash; a value without one gives an empty name. False (and an empty name) when the
+// value is empty or does not fit 260 characters.
+bool CompanionNameOf(std::u16string_view depExe, Text260& name);
 
 // The update program from the driver's "DriverUpdateName" value, split in the way of _wsplitpath
 // (drive of two characters, directory, file name, extension; each part cut to 255 characters):
 // `name` is the file name and extension in upper case, `folder` (when wanted) the drive and the
-// directory, with its trailing backslash. 0 when the value is empty or the name does not fit.
-int UpdateProgramOf(std::u16string_view driverUpdateName, Text260& name, Text260* folder);
+// directory, with its trailing backslash. False when the value is empty or the name does not fit.
+bool UpdateProgramOf(std::u16string_view driverUpdateName, Text260& name, Text260* folder);
 
 // The driver update's command from the parameter: its first "%s" becomes `folder`, each "%%" a
 // single "%"; everything else stays as it is.

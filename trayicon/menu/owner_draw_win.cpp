@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/display_dpi_win.h"
+#include "base/late_bound_win.h"
 #include "base/log.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
@@ -162,7 +163,6 @@ bool DrawExMenuItem(const DRAWITEMSTRUCT& item, HBITMAP bitmap, std::u16string_v
 }  // namespace tq
 
 int Tv_SHGetStockSmallIconInfo(HDC dc, int x, int y, int width, int height, std::uint32_t dpi) {
-  using StockIconQuery = HRESULT(WINAPI*)(SHSTOCKICONID, UINT, SHSTOCKICONINFO*);
   LogWrite(u"Tv_SHGetStockSmallIconInfo");
   // Only asked of a shell module the process has loaded already.
   const HMODULE shell = GetModuleHandleW(L"Shell32.dll");
@@ -170,12 +170,11 @@ int Tv_SHGetStockSmallIconInfo(HDC dc, int x, int y, int width, int height, std:
   if (shell == nullptr) {
     return -1;
   }
-  const FARPROC entry = GetProcAddress(shell, "SHGetStockIconInfo");
-  LogWriteInt(u"pShStockIconInfo", tq::Number(reinterpret_cast<const void*>(entry)));
-  if (entry == nullptr) {
+  const tq::StockIconQuery query = tq::StockIconQueryOf(shell);
+  LogWriteInt(u"pShStockIconInfo", tq::Number(reinterpret_cast<const void*>(query)));
+  if (query == nullptr) {
     return -1;
   }
-  const auto query = reinterpret_cast<StockIconQuery>(reinterpret_cast<void*>(entry));
   SHSTOCKICONINFO info = {};
   info.cbSize = sizeof info;
   const HRESULT result = query(SIID_SHIELD, SHGSI_ICON | SHGSI_SMALLICON, &info);

@@ -61,28 +61,33 @@ bool SplitUtyParam(std::u16string_view param, Text260& dllPath, std::int32_t& nu
   return true;
 }
 
-int IsUtyCallEntry(const ProfileSources& sources, std::u16string_view driverName,
-                   std::u16string_view printerName, std::u16string_view modelId,
-                   std::u16string_view param) {
-  LogWrite(u"CUtyCall::IsUtyCallMenu");
-  if (driverName.empty() || modelId.empty() || param.empty()) {
-    return 0;
+std::u16string UtilityTextOf(const ProfileSources& sources, std::u16string_view driverName,
+                             std::u16string_view printerName, std::u16string_view modelId) {
+  if (driverName.empty() || modelId.empty()) {
+    return {};
   }
   Text260 driverKey;
-  if (!BuildDriverKey(driverName, driverKey)) {
-    return 0;
+  if (!tq::BuildDriverKey(driverName, driverKey)) {
+    return {};
   }
   const std::u16string profile =
       sources.setupData.GetValueByPrinter(printerName, driverKey.View(), u"Profile");
   LogWriteStr(u"CUtyCall::IsUtyCallMenu : csDatName", profile.c_str());
   Text260 datName;
   if (!datName.Assign(profile)) {
-    return 0;
+    return {};
   }
   Text260 utility;
-  const std::size_t read =
-      sources.files.ReadProfileString(datName.View(), modelId, kUtilityProfileKey, utility);
-  return read > 0 && IsUtilityEntry(param, utility.View()) ? 1 : 0;
+  sources.files.ReadProfileString(datName.View(), modelId, kUtilityProfileKey, utility);
+  return utility.Str();
+}
+
+bool IsUtyCallEntry(const ProfileSources& sources, std::u16string_view driverName,
+                    std::u16string_view printerName, std::u16string_view modelId,
+                    std::u16string_view param) {
+  LogWrite(u"CUtyCall::IsUtyCallMenu");
+  return !param.empty() &&
+         IsUtilityEntry(param, UtilityTextOf(sources, driverName, printerName, modelId));
 }
 
 }  // namespace tq

@@ -37,12 +37,18 @@ std::u16string UtySemaphoreName(std::u16string_view printerName);
 // " /U" or the path does not fit 260 characters.
 bool SplitUtyParam(std::u16string_view param, Text260& dllPath, std::int32_t& number);
 
-// 1 when PARAM is a utility entry of the printer's driver, else 0: the driver profile (the driver
-// key's "Profile" in the setup data, asked for PRINTER_NAME) has a non-empty "UTILITY" in the
-// model's section and PARAM contains it (letter case counts). Empty driver name, model identifier
-// or parameter give 0 without a question.
-int IsUtyCallEntry(const ProfileSources& sources, std::u16string_view driverName,
-                   std::u16string_view printerName, std::u16string_view modelId,
-                   std::u16string_view param);
+// The model's "UTILITY" text of the printer's driver profile (the driver key's "Profile" in the
+// setup data, asked for PRINTER_NAME): empty when there is none, or without a driver name or model
+// identifier (then nothing is asked).
+std::u16string UtilityTextOf(const ProfileSources& sources, std::u16string_view driverName,
+                             std::u16string_view printerName, std::u16string_view modelId);
+
+// Whether PARAM is a utility entry of the printer's driver: the driver profile (the driver key's
+// "Profile" in the setup data, asked for PRINTER_NAME) has a non-empty "UTILITY" in the model's
+// section and PARAM contains it (letter case counts). Empty driver name, model identifier or
+// parameter are none without a question.
+bool IsUtyCallEntry(const ProfileSources& sources, std::u16string_view driverName,
+                    std::u16string_view printerName, std::u16string_view modelId,
+                    std::u16string_view param);
 
 }  // namespace tq

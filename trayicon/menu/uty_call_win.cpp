@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "menu/uty_call_win.h"
+
+#include <windows.h>
 
 #include <string>
 
@@ -24,7 +24,7 @@ constexpr DWORD kUtyWorkerReturnMs = 1000;
 int CUtyCall::IsUtyCallMenu(const tq::ProfileSources& sources, std::u16string_view driverName,
                             std::u16string_view printerName, std::u16string_view modelId,
                             std::u16string_view param) const {
-  return tq::IsUtyCallEntry(sources, driverName, printerName, modelId, param);
+  return tq::IsUtyCallEntry(sources, driverName, printerName, modelId, param) ? 1 : 0;
 }
 
 void CUtyCall::StartUtyCall(std::u16string_view printerName, std::u16string_view param) {

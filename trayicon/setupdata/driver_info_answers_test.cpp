@@ -40,7 +40,7 @@ class RecordedPause final : public tq::RetryPause {
 // A lookup is asked again only while it finds nothing and the spooler failed a request meanwhile;
 // a driver that names nothing is an answer.
 TEST(LookUpAnswered, AsksAgainOnlyWhileTheSpoolerFails) {
-  tq::FakeSpooler spooler;
+  tqtest::FakeSpooler spooler;
   spooler.printers[u"Laser"] = {u"Drv", u"C:\\drv\\drv.dll", u"drv.ini"};
   struct Case {
     const char* what;

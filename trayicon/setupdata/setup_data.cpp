@@ -7,22 +7,18 @@
 #include "base/log.h"
 #include "base/number_text.h"
 #include "base/text_util.h"
+#include "setupdata/setup_data_content.h"
 #include "setupdata/setup_data_text.h"
 
 namespace {
 
-using setupdata_text::DecodeByte;
-using setupdata_text::EqualsFolded;
-using setupdata_text::EqualsFoldedBytes;
-using setupdata_text::FoldUpper;
-using setupdata_text::IsBlank;
 using setupdata_text::kDriverDirMacro;
 using setupdata_text::kSystemDirMacro;
-using setupdata_text::Trim;
 
-constexpr std::u16string_view kInstallSection = u"Install";
-constexpr std::u16string_view kPathKey = u"REGPATH";
-constexpr std::u16string_view kEnterKey = u"REGENTER";
+using tq::kEnterKey;
+using tq::kInstallSection;
+using tq::kPathKey;
+
 constexpr std::u16string_view kRootPrefix = u"HKEY_LOCAL_MACHINE\\";
 
 // This program is a 64-bit build exactly when its pointers are 8 bytes wide.
@@ -33,14 +29,17 @@ bool NextField(CFieldCursor& fields, std::u16string_view& field, std::u16string&
   if (!fields.Next(field, scratch)) {
     return false;
   }
-  field = Trim(field);
+  field = tq::TrimWhiteSpace(field);
   return true;
 }
 
 // The path name and key path of one REGPATH value: 0, or the tq::kSkip reason when the line
 // gives no path item. The views may point into the scratches.
-int PathOfValue(std::u16string_view value, std::u16string& nameScratch, std::u16string& keyScratch,
-                std::u16string_view& pathName, std::u16string_view& keyPath) {
+}  // namespace
+
+int CSetupData::PathOfValue(std::u16string_view value, std::u16string& nameScratch,
+                            std::u16string& keyScratch, std::u16string_view& pathName,
+                            std::u16string_view& keyPath) {
   CFieldCursor fields(value);
   NextField(fields, pathName, nameScratch);
   std::u16string_view field;
@@ -61,97 +60,6 @@ int PathOfValue(std::u16string_view value, std::u16string& nameScratch, std::u16
   keyPath = key.substr(root + kRootPrefix.size());
   return keyPath.empty() ? tq::kSkipEmptyKeyPath : 0;
 }
-
-// The fields of a line's raw bytes, split where the parser splits its decoded text.
-using RawFieldCursor = setupdata_text::FieldSplitter<char>;
-
-bool IsBlankByte(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-std::string_view TrimBytes(std::string_view bytes) {
-  while (!bytes.empty() && IsBlankByte(bytes.front())) {
-    bytes.remove_prefix(1);
-  }
-  while (!bytes.empty() && IsBlankByte(bytes.back())) {
-    bytes.remove_suffix(1);
-  }
-  return bytes;
-}
-
-// The bytes between enclosing double quotes; empty for any other bytes, as Unquote.
-std::string_view UnquoteBytes(std::string_view bytes) {
-  if (bytes.size() < 2 || bytes.front() != '"' || bytes.back() != '"') {
-    return {};
-  }
-  return bytes.substr(1, bytes.size() - 2);
-}
-
-// Whether a trimmed field read from `raw` could be `text` (ASCII letters folded). Only a field
-// without quote pairs reads as its bytes; any other could be anything.
-bool FieldCouldBe(std::string_view raw, bool paired, bool quoted, std::u16string_view text) {
-  if (paired) {
-    return true;
-  }
-  raw = TrimBytes(raw);
-  if (quoted) {
-    raw = UnquoteBytes(raw);
-  }
-  return EqualsFoldedBytes(raw, text);
-}
-
-// Whether a REGPATH value could give the key path `keyPath`, judged on its bytes. False only when
-// the parsed line surely gives no path item for that key.
-bool PathCouldMatch(std::string_view value, std::u16string_view keyPath) {
-  RawFieldCursor fields(value);
-  std::string_view name;
-  std::string_view key;
-  bool namePaired = false;
-  bool keyPaired = false;
-  fields.Next(name, namePaired);
-  if ((!namePaired && TrimBytes(name).empty()) || !fields.Next(key, keyPaired)) {
-    return false;
-  }
-  if (keyPaired) {
-    return true;
-  }
-  // The root's name is ASCII, and only ASCII bytes read as ASCII characters.
-  constexpr std::string_view kRootBytes = "HKEY_LOCAL_MACHINE\\";
-  key = UnquoteBytes(TrimBytes(key));
-  const std::size_t root = key.find(kRootBytes);
-  return root != std::string_view::npos &&
-         EqualsFoldedBytes(key.substr(root + kRootBytes.size()), keyPath);
-}
-
-// Whether a REGENTER value could be an entry named `valueName` of `pathName`, judged on its
-// bytes. False only when the parsed line surely gives no such entry.
-bool EnterCouldMatch(std::string_view value, std::u16string_view pathName,
-                     std::u16string_view valueName) {
-  // A value starts with no blank, so its path name starts with its first byte (a pair of quotes
-  // there turns into a quote); this alone tells most lines apart.
-  if (!value.empty() && !pathName.empty() &&
-      FoldUpper(DecodeByte(value.front())) != FoldUpper(pathName.front())) {
-    return false;
-  }
-  RawFieldCursor fields(value);
-  std::string_view field;
-  bool paired = false;
-  fields.Next(field, paired);
-  if (!FieldCouldBe(field, paired, false, pathName) || !fields.Next(field, paired)) {
-    return false;
-  }
-  return FieldCouldBe(field, paired, true, valueName);
-}
-
-}  // namespace
-
-struct CSetupData::EnterScratch {
-  // Fields with quote pairs are turned into these; each keeps its field until the next line.
-  std::u16string path;
-  std::u16string name;
-  std::u16string data;
-  std::u16string token;
-};
 
 CSetupData::CSetupData(const tq::SystemInfo& system) : system_(system) {}
 
@@ -306,10 +214,10 @@ std::u16string CSetupData::ExpandDirValue(std::u16string_view text,
   if (text.empty() || driverDirectory.empty()) {
     return {};
   }
-  if (EqualsFolded(text, kDriverDirMacro)) {
+  if (tq::EqualsIgnoreAsciiCase(text, kDriverDirMacro)) {
     return std::u16string(driverDirectory);
   }
-  if (EqualsFolded(text, kSystemDirMacro)) {
+  if (tq::EqualsIgnoreAsciiCase(text, kSystemDirMacro)) {
     std::u16string systemDirectory = system_.SystemDirectory();
     if (!systemDirectory.empty()) {
       return systemDirectory;
@@ -331,7 +239,8 @@ std::u16string CSetupData::ExpandDirValue(std::u16string_view text,
   if (afterMacro.empty() || afterMacro.front() != u'+') {
     return {};
   }
-  const std::u16string_view rest = Trim(CSetupDataReader::Unquote(afterMacro.substr(1)));
+  const std::u16string_view rest =
+      tq::TrimWhiteSpace(CSetupDataReader::Unquote(afterMacro.substr(1)));
   if (rest.empty()) {
     return {};
   }
@@ -368,18 +277,18 @@ bool CSetupData::CheckOsCondition(std::u16string_view token) const {
       {u"WIN2KLATER", Need::kWin2kLater},
   };
 
-  if (token.empty() || EqualsFolded(token, u"ALL")) {
+  if (token.empty() || tq::EqualsIgnoreAsciiCase(token, u"ALL")) {
     return true;
   }
-  if (EqualsFolded(token, u"BUILD64")) {
+  if (tq::EqualsIgnoreAsciiCase(token, u"BUILD64")) {
     return kBuild64;
   }
-  if (EqualsFolded(token, u"BUILD32")) {
+  if (tq::EqualsIgnoreAsciiCase(token, u"BUILD32")) {
     return !kBuild64;
   }
   const Need* need = nullptr;
   for (const auto& known : kVersionTokens) {
-    if (EqualsFolded(token, known.token)) {
+    if (tq::EqualsIgnoreAsciiCase(token, known.token)) {
       need = &known.need;
       break;
     }
@@ -411,7 +320,7 @@ bool CSetupData::CheckOsCondition(std::u16string_view token) const {
 
 std::u16string CSetupData::FindValue(std::u16string_view keyPath, std::u16string_view valueName) {
   LogWrite(u"CSetupData::FindValue");
-  if (loaded_) {
+  if (content_.loaded) {
     return FindInContent(keyPath, valueName);
   }
   const CRegEnterItem* entry = FindEntry(keyPath, valueName);
@@ -425,7 +334,7 @@ const CRegEnterItem* CSetupData::FindEntry(std::u16string_view keyPath,
   // Only the first path item for the key counts.
   const CRegPathItem* path = nullptr;
   paths_.ForEach([&](const CRegPathItem& item) {
-    if (EqualsFolded(item.keyPath, keyPath)) {
+    if (tq::EqualsIgnoreAsciiCase(item.keyPath, keyPath)) {
       path = &item;
       return false;
     }
@@ -437,134 +346,14 @@ const CRegEnterItem* CSetupData::FindEntry(std::u16string_view keyPath,
   // Only the first matching entry counts.
   const CRegEnterItem* entry = nullptr;
   enters_.ForEach([&](const CRegEnterItem& item) {
-    if (EqualsFolded(item.pathName, path->pathName) && EqualsFolded(item.valueName, valueName)) {
+    if (tq::EqualsIgnoreAsciiCase(item.pathName, path->pathName) &&
+        tq::EqualsIgnoreAsciiCase(item.valueName, valueName)) {
       entry = &item;
       return false;
     }
     return true;
   });
   return entry;
-}
-
-std::u16string CSetupData::FindInContent(std::u16string_view keyPath,
-                                         std::u16string_view valueName) {
-  // The answer is the one the lists would give: the same rules run on the lines whose bytes could
-  // hold it, and the lists' order and overrides follow from the order of the lines.
-  try {
-    // The first path item for the key gives the path name.
-    std::u16string pathName;
-    bool found = false;
-    std::u16string nameScratch;
-    std::u16string keyScratch;
-    for (const std::string_view raw : pathValues_) {
-      std::u16string_view value;
-      if (!PathCouldMatch(raw, keyPath) || !content_.Decode(raw, value)) {
-        continue;
-      }
-      std::u16string_view name;
-      std::u16string_view key;
-      if (PathOfValue(value, nameScratch, keyScratch, name, key) == 0 &&
-          EqualsFolded(key, keyPath)) {
-        pathName.assign(name);
-        found = true;
-        break;
-      }
-    }
-    if (!found) {
-      return {};
-    }
-
-    // The first entry of that path and value name stays in the list unless the next entry that
-    // applies is for exactly the same value, which then takes its place; so once a match is
-    // held, every following line is parsed until one applies.
-    EnterScratch scratch;
-    CRegEnterItem held;
-    bool holding = false;
-    CRegEnterItem item;
-    for (const std::string_view raw : enterValues_) {
-      if (!holding && !EnterCouldMatch(raw, pathName, valueName)) {
-        continue;
-      }
-      std::u16string_view value;
-      if (!content_.Decode(raw, value) ||
-          EnterOfValue(value, driverDirectory_, scratch, item) != 0) {
-        continue;
-      }
-      if (holding) {
-        if (item.pathName != held.pathName || item.valueName != held.valueName) {
-          break;
-        }
-        std::swap(held, item);
-      } else if (EqualsFolded(item.pathName, pathName) && EqualsFolded(item.valueName, valueName)) {
-        std::swap(held, item);
-        holding = true;
-      }
-    }
-    // A number is never given as text.
-    if (holding && held.type == REG_TYPE_SZ) {
-      return std::move(held.text);
-    }
-  } catch (const std::bad_alloc&) {
-    // Out of memory: no answer.
-  }
-  return {};
-}
-
-bool CSetupData::LoadFromFile(std::u16string_view setupDataFile,
-                              std::u16string_view driverDirectory) {
-  LogWrite(u"CSetupData::LoadFromFile");
-  Clear();
-  return content_.LoadFile(setupDataFile) && TakeContent(driverDirectory);
-}
-
-bool CSetupData::LoadFromBytes(std::string_view bytes, std::u16string_view driverDirectory) {
-  Clear();
-  return content_.LoadBytes(bytes) && TakeContent(driverDirectory);
-}
-
-bool CSetupData::TakeContent(std::u16string_view driverDirectory) {
-  // One pass over the "Install" section notes where its key lines are; lines are parsed only
-  // until one path item and one entry are known to exist.
-  bool anyPath = false;
-  bool anyEnter = false;
-  if (content_.FindSection(kInstallSection) &&
-      content_.CollectKeys(kPathKey, kEnterKey, pathValues_, enterValues_)) {
-    try {
-      driverDirectory_.assign(driverDirectory);
-      std::u16string nameScratch;
-      std::u16string keyScratch;
-      for (const std::string_view raw : pathValues_) {
-        std::u16string_view value;
-        std::u16string_view name;
-        std::u16string_view key;
-        if (content_.Decode(raw, value) &&
-            PathOfValue(value, nameScratch, keyScratch, name, key) == 0) {
-          anyPath = true;
-          break;
-        }
-      }
-      // Without a driver directory no line gives an entry.
-      EnterScratch scratch;
-      CRegEnterItem item;
-      for (std::size_t i = 0; anyPath && !driverDirectory.empty() && i < enterValues_.size(); ++i) {
-        std::u16string_view value;
-        if (content_.Decode(enterValues_[i], value) &&
-            EnterOfValue(value, driverDirectory, scratch, item) == 0) {
-          anyEnter = true;
-          break;
-        }
-      }
-    } catch (const std::bad_alloc&) {
-      anyPath = false;
-    }
-  }
-  // A description with keys but no values (or the reverse) counts as none.
-  if (!anyPath || !anyEnter) {
-    Clear();
-    return false;
-  }
-  loaded_ = true;
-  return true;
 }
 
 void CSetupData::Clear() {
@@ -574,21 +363,13 @@ void CSetupData::Clear() {
 }
 
 void CSetupData::MakeLists() const {
-  if (!loaded_) {
+  if (!content_.loaded) {
     return;
   }
-  loaded_ = false;
-  if (!FillPaths(content_) || !FillEnters(content_, driverDirectory_)) {
+  content_.loaded = false;
+  if (!FillPaths(content_.reader) || !FillEnters(content_.reader, content_.driverDirectory)) {
     paths_.Clear();
     enters_.Clear();
   }
   FreeContent();
-}
-
-void CSetupData::FreeContent() const {
-  loaded_ = false;
-  content_.Free();
-  std::vector<std::string_view>().swap(pathValues_);
-  std::vector<std::string_view>().swap(enterValues_);
-  std::u16string().swap(driverDirectory_);
 }

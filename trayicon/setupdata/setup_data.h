@@ -17,6 +17,7 @@
 #include "base/system_info.h"
 #include "setupdata/locked_list.h"
 #include "setupdata/reg_items.h"
+#include "setupdata/setup_data_content.h"
 #include "setupdata/setup_data_reader.h"
 #include "setupdata/setup_data_skips.h"
 
@@ -78,7 +79,19 @@ class CSetupData {
   }
 
  private:
-  struct EnterScratch;
+  // Fields with quote pairs are turned into these; each keeps its field until the next line.
+  struct EnterScratch {
+    std::u16string path;
+    std::u16string name;
+    std::u16string data;
+    std::u16string token;
+  };
+
+  // The path name and key path of one REGPATH value: 0, or the tq::kSkip reason when the line
+  // gives no path item. The views may point into the scratches.
+  static int PathOfValue(std::u16string_view value, std::u16string& nameScratch,
+                         std::u16string& keyScratch, std::u16string_view& pathName,
+                         std::u16string_view& keyPath);
 
   // The rest of a load once content_ holds the file; frees it and clears both lists on failure.
   bool TakeContent(std::u16string_view driverDirectory);
@@ -101,11 +114,6 @@ class CSetupData {
   // Made from the content on first use; see MakeLists.
   mutable CLockedList<CRegPathItem> paths_;
   mutable CLockedList<CRegEnterItem> enters_;
-  // From a load until the lists are made: the content, its REGPATH and REGENTER values (views of
-  // the content, in file order) and the driver directory of the load.
-  mutable CSetupDataReader content_;
-  mutable std::vector<std::string_view> pathValues_;
-  mutable std::vector<std::string_view> enterValues_;
-  mutable std::u16string driverDirectory_;
-  mutable bool loaded_ = false;
+  // From a load until the lists are made (setup_data_load.cpp).
+  mutable tq::SetupDataContent content_;
 };

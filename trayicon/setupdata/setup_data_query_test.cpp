@@ -24,7 +24,7 @@ const tq::FixedSystemInfo kNoVersion({}, u"C:\\windows\\system32", /*versionAnsw
 
 constexpr std::u16string_view kNtSection = tq::kDataFileSection;
 
-using tq::FakeSpooler;
+using tqtest::FakeSpooler;
 
 // Where the printer way finds the directory, the data file and the setup-data file, for the forms
 // the spooler may report the driver and data file in.

@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "setupdata/setup_data_read_ahead_win.h"
+
+#include <windows.h>
 
 namespace tq {
 

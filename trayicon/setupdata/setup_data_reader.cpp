@@ -13,28 +13,20 @@
 namespace {
 
 using setupdata_text::DecodeByte;
-using setupdata_text::EqualsFolded;
 using setupdata_text::EqualsFoldedBytes;
-using setupdata_text::FoldUpper;
-using setupdata_text::IsBlank;
-using setupdata_text::Trim;
-
-bool IsWhiteSpaceByte(char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 // Whether `text` names a directory macro in any letter case.
 bool ContainsDirectoryMacro(std::u16string_view text) {
   constexpr std::u16string_view kDriverDir = setupdata_text::kDriverDirMacro;
   constexpr std::u16string_view kSystemDir = setupdata_text::kSystemDirMacro;
   for (std::size_t start = 0; start + kDriverDir.size() <= text.size(); ++start) {
-    const char16_t first = FoldUpper(text[start]);
+    const char16_t first = tq::ToUpperAscii(text[start]);
     if (first != u'D' && first != u'S') {
       continue;
     }
     const std::u16string_view macro = first == u'D' ? kDriverDir : kSystemDir;
     std::size_t i = 1;
-    while (i < macro.size() && FoldUpper(text[start + i]) == macro[i]) {
+    while (i < macro.size() && tq::ToUpperAscii(text[start + i]) == macro[i]) {
       ++i;
     }
     if (i == macro.size()) {
@@ -123,7 +115,7 @@ std::size_t CSetupDataReader::TextEnd(std::size_t begin, std::size_t end) {
     const void* slash = std::memchr(base + slashFrom_, '/', size_ - slashFrom_);
     slash_ = slash != nullptr ? static_cast<const char*>(slash) - base : size_;
   }
-  while (end > begin && IsWhiteSpaceByte(base[end - 1])) {
+  while (end > begin && tq::IsWhiteSpace(base[end - 1])) {
     --end;
   }
   return end;
@@ -140,7 +132,7 @@ bool CSetupDataReader::LineStart(std::size_t& begin, std::size_t& lineEnd) {
   lineEnd = lf != nullptr ? static_cast<const char*>(lf) - base : size_;
   position_ = lf != nullptr ? lineEnd + 1 : size_;
   begin = start;
-  while (begin < lineEnd && IsWhiteSpaceByte(base[begin])) {
+  while (begin < lineEnd && tq::IsWhiteSpace(base[begin])) {
     ++begin;
   }
   return true;
@@ -220,8 +212,8 @@ bool CSetupDataReader::SplitKeyLine(std::u16string_view line, std::u16string_vie
     value = {};
     return false;
   }
-  key = Trim(line.substr(0, equals));
-  value = Trim(line.substr(equals + 1));
+  key = tq::TrimWhiteSpace(line.substr(0, equals));
+  value = tq::TrimWhiteSpace(line.substr(equals + 1));
   return !key.empty() && !value.empty();
 }
 
@@ -250,7 +242,7 @@ namespace {
 // A key is trimmed and ends before the line's first "=", so a name with blanks at its ends or
 // holding "=" can never be one.
 bool CanBeKey(std::u16string_view name) {
-  return !name.empty() && Trim(name).size() == name.size() &&
+  return !name.empty() && tq::TrimWhiteSpace(name).size() == name.size() &&
          name.find(u'=') == std::u16string_view::npos;
 }
 
@@ -271,7 +263,7 @@ KeyWord KeyWordOf(std::u16string_view name) {
   unsigned char mask[sizeof(std::uint64_t)] = {};
   unsigned char want[sizeof(std::uint64_t)] = {};
   for (std::size_t i = 0; i < name.size(); ++i) {
-    const char16_t c = FoldUpper(name[i]);
+    const char16_t c = tq::ToUpperAscii(name[i]);
     if (c >= 0x80) {
       return word;
     }
@@ -306,7 +298,8 @@ bool CSetupDataReader::KeyValueOf(std::size_t begin, std::size_t end, std::u16st
                                   std::size_t& valueBegin, std::size_t& valueEnd) {
   // A line's text starts at its first non-blank byte and cutting off a comment only shortens
   // it, so a line whose bytes do not start with the name needs no comment search.
-  if (end - begin <= name.size() || FoldUpper(DecodeByte(bytes_[begin])) != FoldUpper(name[0]) ||
+  if (end - begin <= name.size() ||
+      tq::ToUpperAscii(DecodeByte(bytes_[begin])) != tq::ToUpperAscii(name[0]) ||
       !EqualsFoldedBytes({bytes_.data() + begin, name.size()}, name)) {
     return false;
   }
@@ -323,14 +316,14 @@ bool CSetupDataReader::ValueAfterKey(std::size_t begin, std::size_t end, std::si
     return false;
   }
   std::size_t equals = begin + nameSize;
-  while (equals < end && IsWhiteSpaceByte(base[equals])) {
+  while (equals < end && tq::IsWhiteSpace(base[equals])) {
     ++equals;
   }
   if (equals == end || base[equals] != '=') {
     return false;
   }
   std::size_t text = equals + 1;
-  while (text < end && IsWhiteSpaceByte(base[text])) {
+  while (text < end && tq::IsWhiteSpace(base[text])) {
     ++text;
   }
   if (text == end) {
@@ -453,7 +446,7 @@ std::u16string_view CSetupDataReader::Unquote(std::u16string_view text) {
 }
 
 int CSetupDataReader::GetValueType(std::u16string_view text) {
-  text = Trim(text);
+  text = tq::TrimWhiteSpace(text);
   if (text.empty()) {
     return REG_TYPE_DWORD;
   }

@@ -298,7 +298,7 @@ TEST(SetupDataReaderTest, CollectKeysFindsWhatFindKeyFindsForEitherName) {
   EXPECT_FALSE(reader.Decode("A=1", text));
 }
 
-class SetupDataReaderFileTest : public tq::ScratchFileTest {};
+class SetupDataReaderFileTest : public tqtest::ScratchFileTest {};
 
 TEST_F(SetupDataReaderFileTest, LoadFileReadsTheWholeFileOrNothing) {
   CSetupDataReader reader;

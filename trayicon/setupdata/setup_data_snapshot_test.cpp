@@ -16,6 +16,9 @@
 namespace tq {
 namespace {
 
+using tqtest::MenuBuildQuestions;
+using tqtest::SetupDataAsk;
+
 const FixedSystemInfo kNt({kPlatformNt, 6, 1}, u"C:\\windows\\system32");
 
 constexpr char16_t kPrinter[] = u"KX Snapshot Printer";
@@ -70,10 +73,10 @@ std::vector<SetupDataAsk> Questions(std::u16string_view driver) {
   return asks;
 }
 
-class SetupDataSnapshotTest : public ScratchFileTest {
+class SetupDataSnapshotTest : public tqtest::ScratchFileTest {
  protected:
   void SetUp() override {
-    ScratchFileTest::SetUp();
+    tqtest::ScratchFileTest::SetUp();
     // Setup-data files are found as "<driver directory>\<name>"; here the directory part is a
     // file name prefix inside the scratch folder.
     driverDir_ = (directory_ / "drv").u16string();
@@ -101,7 +104,7 @@ class SetupDataSnapshotTest : public ScratchFileTest {
     spooler_.enumRequests = 0;
   }
 
-  FakeSpooler spooler_;
+  tqtest::FakeSpooler spooler_;
   std::u16string driverDir_;
   std::u16string otherDriverDir_;
 };

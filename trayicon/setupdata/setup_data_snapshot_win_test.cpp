@@ -58,14 +58,14 @@ TEST_F(SetupDataSnapshotTest, AnswersTheMenuBuildsQuestionsAsSeparateQuestions) 
        }},
   };
   const CSetupDataQuery separate(tq::CurrentSystemInfo(), tq::SpoolerDriverInfo());
-  const std::vector<tq::SetupDataAsk> asks = tq::MenuBuildQuestions(kSampleDriver);
+  const std::vector<tqtest::SetupDataAsk> asks = tqtest::MenuBuildQuestions(kSampleDriver);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::u16string name = c.byPrinter ? kPrinter : kSampleDriver;
     tqtest::CountingSpooler spooler(tq::SpoolerDriverInfo());
     const std::unique_ptr<tq::SetupDataQuestion> copy = c.make(spooler);
     int answered = 0;
-    for (const tq::SetupDataAsk& ask : asks) {
+    for (const tqtest::SetupDataAsk& ask : asks) {
       SCOPED_TRACE(tq::ToUtf8(ask.keyPath) + " " + tq::ToUtf8(ask.valueName));
       const std::u16string expected =
           c.byPrinter ? separate.GetValueByPrinter(name, ask.keyPath, ask.valueName)

@@ -468,7 +468,7 @@ TEST(SetupDataTest, FailingConditionsLeaveNothingToFind) {
   EXPECT_EQ(data.FindValue(u"Software\\D", u"B"), u"");
 }
 
-class SetupDataFileTest : public tq::ScratchFileTest {};
+class SetupDataFileTest : public tqtest::ScratchFileTest {};
 
 TEST_F(SetupDataFileTest, LoadFromFileKeepsBothListsOnlyWhenBothHoldItems) {
   const std::string pathLine = "REGPATH=Drv,\"HKEY_LOCAL_MACHINE\\Software\\D\"\r\n";

@@ -1,10 +1,12 @@
 // Per-character helpers for the parser's per-line work, inline so that the hot loops need no
-// calls. The rules are those of base/text_util.h: white space is blank, tab, LF, VT, FF and CR, and
-// only the ASCII letters are folded.
+// calls: how a file's byte reads as a character, and the split of a value into its fields. White
+// space and letter case are the program's own rules (base/char_rules.h).
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+
+#include "base/char_rules.h"
 
 namespace setupdata_text {
 
@@ -30,38 +32,6 @@ inline char16_t DecodeByte(char c) {
   return byte;
 }
 
-inline bool IsBlank(char16_t c) {
-  return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-inline char16_t FoldUpper(char16_t c) {
-  return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
-
-inline std::u16string_view Trim(std::u16string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && IsBlank(text[begin])) {
-    ++begin;
-  }
-  while (end > begin && IsBlank(text[end - 1])) {
-    --end;
-  }
-  return text.substr(begin, end - begin);
-}
-
-inline bool EqualsFolded(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) {
-    return false;
-  }
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i] && FoldUpper(a[i]) != FoldUpper(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Whether `bytes` read as `text`, ASCII letters compared without regard to case.
 inline bool EqualsFoldedBytes(std::string_view bytes, std::u16string_view text) {
   if (bytes.size() != text.size()) {
@@ -69,7 +39,7 @@ inline bool EqualsFoldedBytes(std::string_view bytes, std::u16string_view text) 
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char16_t c = DecodeByte(bytes[i]);
-    if (c != text[i] && FoldUpper(c) != FoldUpper(text[i])) {
+    if (c != text[i] && tq::ToUpperAscii(c) != tq::ToUpperAscii(text[i])) {
       return false;
     }
   }

@@ -1,9 +1,9 @@
 // The print spooler's answers for locating a setup-data file: driver information level 3 of a
 // printer's driver and of every installed driver, and INI reads of the driver's data file.
+#include "setupdata/spooler_driver_info_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "setupdata/spooler_driver_info_win.h"
 
 #include <iterator>
 #include <string>

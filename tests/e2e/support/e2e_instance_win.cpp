@@ -20,7 +20,7 @@ std::vector<std::string> ReadLog() {
 
 template <typename Lines>
 bool WaitForLine(Lines lines, const std::string& wanted, DWORD timeoutMs) {
-  return WaitUntil(timeoutMs, [&] { return HasLine(lines(), wanted); });
+  return tqtest::WaitUntil(timeoutMs, [&] { return HasLine(lines(), wanted); });
 }
 
 }  // namespace
@@ -98,8 +98,8 @@ const wchar_t* DefaultTableName() {
   return tq::AsWide(tq::kDefaultMapFileName);
 }
 
-bool ReadTable(InstanceTable& table) {
-  return ReadInstanceTable(DefaultTableName(), table);
+bool ReadTable(tqtest::InstanceTable& table) {
+  return tqtest::ReadInstanceTable(DefaultTableName(), table);
 }
 
 }  // namespace tqe2e

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "e2e_process_win.h"
-#include "e2e_table_win.h"
+#include "instance_table_read_win.h"
 
 namespace tqe2e {
 
@@ -71,6 +71,6 @@ RunningInstance StartRunningLine(const std::wstring& commandLine);
 // The program's table under its default name.
 const wchar_t* DefaultTableName();
 // Its records; false when no instance holds it.
-bool ReadTable(InstanceTable& table);
+bool ReadTable(tqtest::InstanceTable& table);
 
 }  // namespace tqe2e

@@ -1,8 +1,8 @@
 // A small window program for the measuring code's tests: each message it is sent makes one
 // kernel handle, GDI object or window and keeps it (a leak), or makes one of each and frees them.
-#include <windows.h>
-
 #include "e2e_leaker_win.h"
+
+#include <windows.h>
 
 namespace {
 

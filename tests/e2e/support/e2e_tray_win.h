@@ -35,26 +35,4 @@ POINT CentreOf(HWND window);
 // is moved away, then onto the icon (xdotool), and the visible tooltip window's text is read.
 bool ReadTrayTooltip(HWND icon, DWORD timeoutMs, std::wstring& text, std::wstring& error);
 
-// While it lives: a window of the shell's tray class in front of the real one, which answers every
-// icon a program offers with a refusal, as a notification area busy at logon does. It lives on a
-// thread of its own, since the shell's callers send to it and wait for the answer.
-class BusyNotificationArea {
- public:
-  BusyNotificationArea();
-  ~BusyNotificationArea() { Go(); }
-  BusyNotificationArea(const BusyNotificationArea&) = delete;
-  BusyNotificationArea& operator=(const BusyNotificationArea&) = delete;
-
-  // It is the first window of the class in the order the shell's callers look for one.
-  bool InFront() const;
-  // The real notification area answers again.
-  void Go();
-
- private:
-  tq::UniqueKernelHandle ready_;
-  std::thread thread_;
-  DWORD threadId_ = 0;
-  HWND window_ = nullptr;
-};
-
 }  // namespace tqe2e

@@ -19,45 +19,20 @@ constexpr UINT kGetMenuHandle = 0x01E1;  // MN_GETHMENU
 template <typename Find>
 HWND PollForWindow(DWORD timeoutMs, Find find) {
   HWND found = nullptr;
-  WaitUntil(timeoutMs, [&] { return (found = find()) != nullptr; });
+  tqtest::WaitUntil(timeoutMs, [&] { return (found = find()) != nullptr; });
   return found;
 }
 
 // A closed menu's window may stay, hidden.
 bool WaitUntilGone(HWND window, DWORD timeoutMs) {
-  return WaitUntil(timeoutMs, [window] { return !IsWindow(window) || !IsWindowVisible(window); });
+  return tqtest::WaitUntil(timeoutMs,
+                           [window] { return !IsWindow(window) || !IsWindowVisible(window); });
 }
 
 DWORD ProcessOf(HWND window) {
   DWORD processId = 0;
   GetWindowThreadProcessId(window, &processId);
   return processId;
-}
-
-// The first top-level window of class CLASS_NAME and title TITLE (nullptr: any) of PROCESS_ID
-// (0: any); only visible ones when VISIBLE_ONLY.
-HWND FindTopLevel(const wchar_t* className, const wchar_t* title, DWORD processId,
-                  bool visibleOnly) {
-  for (const HWND window : TopLevelWindows(className, title)) {
-    if ((processId == 0 || ProcessOf(window) == processId) &&
-        (!visibleOnly || IsWindowVisible(window))) {
-      return window;
-    }
-  }
-  return nullptr;
-}
-
-// WM_GETTEXT works across processes, where GetWindowTextW may not ask the window.
-bool ReadWindowText(HWND window, std::wstring& text) {
-  wchar_t buffer[4096] = {};
-  DWORD_PTR length = 0;
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, sizeof buffer / sizeof buffer[0],
-                           reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, kSendTimeoutMs,
-                           &length)) {
-    return false;
-  }
-  text.assign(buffer, length);
-  return true;
 }
 
 std::wstring ProbePath() {
@@ -73,86 +48,30 @@ std::wstring ProbePath() {
 
 }  // namespace
 
-std::vector<HWND> TopLevelWindows(const wchar_t* className, const wchar_t* title) {
-  // EnumWindows walks a list taken before the first call; FindWindowExW's walk from the previous
-  // window ends early when that window is destroyed in between.
-  std::vector<HWND> all;
-  EnumWindows(
-      [](HWND window, LPARAM list) {
-        reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&all));
-  std::vector<HWND> matching;
-  for (const HWND window : all) {
-    wchar_t name[256] = {};
-    const bool classMatches = className == nullptr || (GetClassNameW(window, name, 256) > 0 &&
-                                                       lstrcmpiW(name, className) == 0);
-    // The system's copy of the title, read without asking a window that may hang.
-    wchar_t text[512] = {};
-    if (title != nullptr) {
-      InternalGetWindowText(window, text, 512);
-    }
-    const bool titleMatches = title == nullptr || lstrcmpiW(text, title) == 0;
-    if (classMatches && titleMatches) {
-      matching.push_back(window);
-    }
-  }
-  return matching;
-}
-
-HWND MakeWindowOfClass(const wchar_t* className) {
-  WNDCLASSW windowClass = {};
-  windowClass.lpfnWndProc = DefWindowProcW;
-  windowClass.hInstance = GetModuleHandleW(nullptr);
-  windowClass.lpszClassName = className;
-  RegisterClassW(&windowClass);
-  return CreateWindowExW(0, className, L"", 0, 0, 0, 10, 10, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
-}
-
 HWND WaitForTopLevelWindow(const wchar_t* className, const wchar_t* title, DWORD processId,
                            DWORD timeoutMs) {
-  return PollForWindow(timeoutMs, [&] { return FindTopLevel(className, title, processId, false); });
+  return PollForWindow(
+      timeoutMs, [&] { return tqtest::FindTopLevelWindow(className, title, processId, false); });
 }
 
 HWND WaitUntilRunning(const Process& process, const wchar_t* className, const wchar_t* title,
                       DWORD timeoutMs, const std::function<bool(HWND)>& running) {
   HWND window = nullptr;
   bool ready = false;
-  WaitUntil(timeoutMs, [&] {
+  tqtest::WaitUntil(timeoutMs, [&] {
     if (!process.Running()) {
       return true;
     }
-    window = FindTopLevel(className, title, process.Id(), false);
+    window = tqtest::FindTopLevelWindow(className, title, process.Id(), false);
     ready = window != nullptr && running(window);
     return ready;
   });
   return ready ? window : nullptr;
 }
 
-bool WaitForMessageBox(DWORD processId, DWORD timeoutMs, MessageBoxText& box) {
-  box = {};
-  box.window =
-      PollForWindow(timeoutMs, [&] { return FindTopLevel(L"#32770", nullptr, processId, true); });
-  // The text is the static control 0xFFFF, as in every message box.
-  HWND text = box.window != nullptr ? GetDlgItem(box.window, 0xFFFF) : nullptr;
-  return text != nullptr && ReadWindowText(box.window, box.caption) &&
-         ReadWindowText(text, box.text);
-}
-
-bool CloseMessageBoxWithOk(HWND box, DWORD timeoutMs) {
-  HWND ok = GetDlgItem(box, IDOK);
-  if (ok == nullptr ||
-      !PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(ok))) {
-    return false;
-  }
-  return WaitUntilGone(box, timeoutMs);
-}
-
 HWND WaitForPopupMenu(DWORD processId, DWORD timeoutMs) {
-  return PollForWindow(timeoutMs,
-                       [&] { return FindTopLevel(L"#32768", nullptr, processId, true); });
+  return PollForWindow(
+      timeoutMs, [&] { return tqtest::FindTopLevelWindow(L"#32768", nullptr, processId, true); });
 }
 
 bool ReadPopupMenu(HWND popup, std::vector<MenuItem>& items, std::wstring& error) {

@@ -1,5 +1,6 @@
-// Windows of the programs under test, as a person sees them: top-level windows, message boxes and
-// popup menus, each waited for with a time-out.
+// Windows of the programs under test, as a person sees them: top-level windows of a running program
+// and popup menus, each waited for with a time-out. Windows of a class and message boxes are the
+// tests' support below (windows_win.h).
 #pragma once
 
 #include <windows.h>
@@ -9,18 +10,9 @@
 #include <vector>
 
 #include "e2e_process_win.h"
+#include "windows_win.h"
 
 namespace tqe2e {
-
-// Every top-level window of class CLASS_NAME and title TITLE (nullptr: any; both compared as the
-// system does, ignoring case), in their order on the screen. The windows are listed at once, so
-// windows destroyed meanwhile do not cut the list short.
-std::vector<HWND> TopLevelWindows(const wchar_t* className, const wchar_t* title);
-
-// A hidden top-level window of class CLASS_NAME, which is registered with the default window
-// procedure unless this process has it already; nullptr when it cannot be made. Its messages come
-// to the calling thread.
-HWND MakeWindowOfClass(const wchar_t* className);
 
 // Waits up to TIMEOUT_MS for a top-level window, shown or hidden, of class CLASS_NAME and title
 // TITLE (nullptr: any) that belongs to PROCESS_ID (0: any process). The window, or nullptr.
@@ -32,19 +24,6 @@ HWND WaitForTopLevelWindow(const wchar_t* className, const wchar_t* title, DWORD
 // ended first.
 HWND WaitUntilRunning(const Process& process, const wchar_t* className, const wchar_t* title,
                       DWORD timeoutMs, const std::function<bool(HWND)>& running);
-
-struct MessageBoxText {
-  HWND window = nullptr;
-  std::wstring caption;
-  std::wstring text;
-};
-
-// Waits for a visible message box (dialog class "#32770") of PROCESS_ID and reads its caption and
-// text.
-bool WaitForMessageBox(DWORD processId, DWORD timeoutMs, MessageBoxText& box);
-
-// Presses the box's OK button; true once the box is gone.
-bool CloseMessageBoxWithOk(HWND box, DWORD timeoutMs = 5000);
 
 struct MenuItem {
   UINT id = 0;

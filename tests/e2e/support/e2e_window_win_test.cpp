@@ -48,7 +48,7 @@ TEST(E2EWindow, FindsATopLevelWindowByClassTitleAndProcess) {
   HWND other = WaitForTopLevelWindow(L"E2EWindowClass", nullptr, second.Id(), kWaitMs);
   ASSERT_NE(other, nullptr);
   EXPECT_NE(other, window);
-  const std::vector<HWND> both = TopLevelWindows(L"E2EWindowClass", L"E2E Window Title");
+  const std::vector<HWND> both = tqtest::TopLevelWindows(L"E2EWindowClass", L"E2E Window Title");
   EXPECT_EQ(both.size(), 2u);
   EXPECT_NE(std::find(both.begin(), both.end(), window), both.end());
   EXPECT_NE(std::find(both.begin(), both.end(), other), both.end());
@@ -86,11 +86,11 @@ TEST(E2EWindow, ReadsAMessageBoxAndClosesItWithOk) {
   Process process =
       StartProcess(TargetCommand(L"messagebox \"Unable to open the window.\" \"E2E Caption\""));
   ASSERT_TRUE(process);
-  MessageBoxText box;
-  ASSERT_TRUE(WaitForMessageBox(process.Id(), kWaitMs, box));
+  tqtest::MessageBoxText box;
+  ASSERT_TRUE(tqtest::WaitForMessageBox(process.Id(), kWaitMs, box));
   EXPECT_EQ(box.caption, L"E2E Caption");
   EXPECT_EQ(box.text, L"Unable to open the window.");
-  EXPECT_TRUE(CloseMessageBoxWithOk(box.window));
+  EXPECT_TRUE(tqtest::CloseMessageBoxWithOk(box.window));
   DWORD exitCode = 0;
   ASSERT_TRUE(process.WaitForExit(kWaitMs, &exitCode));
   EXPECT_EQ(exitCode, static_cast<DWORD>(IDOK));
@@ -99,10 +99,10 @@ TEST(E2EWindow, ReadsAMessageBoxAndClosesItWithOk) {
 TEST(E2EWindow, NoMessageBoxOfAnotherProcess) {
   Process process = StartProcess(TargetCommand(L"messagebox Text Caption"));
   ASSERT_TRUE(process);
-  MessageBoxText box;
-  ASSERT_TRUE(WaitForMessageBox(process.Id(), kWaitMs, box));
-  MessageBoxText none;
-  EXPECT_FALSE(WaitForMessageBox(GetCurrentProcessId(), 200, none));
+  tqtest::MessageBoxText box;
+  ASSERT_TRUE(tqtest::WaitForMessageBox(process.Id(), kWaitMs, box));
+  tqtest::MessageBoxText none;
+  EXPECT_FALSE(tqtest::WaitForMessageBox(GetCurrentProcessId(), 200, none));
   EXPECT_EQ(none.window, nullptr);
 }
 

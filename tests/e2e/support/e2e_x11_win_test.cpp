@@ -103,7 +103,7 @@ TEST(E2EX11, CapturedPartIsWhatTheScreenShowsThere) {
   ASSERT_TRUE(GetWindowRect(window, &rect));
   Pixels pixels;
   std::wstring error;
-  const bool captured = WaitUntil(10000, [&] {
+  const bool captured = tqtest::WaitUntil(10000, [&] {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       DispatchMessageW(&message);

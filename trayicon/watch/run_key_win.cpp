@@ -1,6 +1,6 @@
-#include <windows.h>
+#include "watch/run_key_win.h"
 
-#include "menu/run_key_win.h"
+#include <windows.h>
 
 #include <string>
 
@@ -13,16 +13,15 @@
 #include "base/temp_folder_win.h"
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 
 namespace {
 
 // DeleteStartupReg reads names and data of up to 255 characters and a terminator.
 constexpr DWORD kEnumCharacters = 256;
 
-bool OpenRunKey(tq::UniqueKey& key) {
-  return RegOpenKeyExW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), 0, KEY_ALL_ACCESS,
-                       key.Put()) == ERROR_SUCCESS;
+tq::UniqueKey OpenRunKey() {
+  return tq::OpenKey(HKEY_CURRENT_USER, tq::kRunKeyPath, KEY_ALL_ACCESS);
 }
 
 // Data that the registry may hand over without its terminator.
@@ -56,8 +55,8 @@ bool IsPrintersCommandFile(const std::u16string& path, std::u16string_view entry
 
 void DeleteStartupReg(std::u16string_view printerName, std::u16string_view cmdFilePath) {
   LogWrite(u"CTrayIconApp::DeleteStartupReg");
-  tq::UniqueKey key;
-  if (!OpenRunKey(key)) {
+  const tq::UniqueKey key = OpenRunKey();
+  if (!key) {
     return;
   }
   if (!printerName.empty()) {
@@ -93,10 +92,8 @@ void DelOldIconRegFile(std::u16string_view entryName) {
   const std::u16string entry(entryName);
   LogWriteStr(u"SubKey", tq::kRunKeyPath);
   LogWriteStr(u"Entry", entry.c_str());
-  tq::UniqueKey key;
-  if (RegCreateKeyExW(HKEY_CURRENT_USER, tq::AsWide(tq::kRunKeyPath), 0, nullptr,
-                      REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.Put(),
-                      nullptr) != ERROR_SUCCESS) {
+  const tq::UniqueKey key = tq::CreateKey(HKEY_CURRENT_USER, tq::kRunKeyPath, KEY_ALL_ACCESS);
+  if (!key) {
     return;
   }
   const std::u16string param = tq::ReadRegString(key.Get(), entry);
@@ -112,8 +109,7 @@ void DelOldIconRegFile(std::u16string_view entryName) {
 }
 
 void DeleteRunValue(std::u16string_view entryName) {
-  tq::UniqueKey key;
-  if (OpenRunKey(key)) {
+  if (const tq::UniqueKey key = OpenRunKey()) {
     RegDeleteValueW(key.Get(), tq::AsWide(std::u16string(entryName)));
   }
 }

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace tq {
+#include "base/registry_paths.h"
 
-// Under HKEY_CURRENT_USER.
-inline constexpr char16_t kRunKeyPath[] = u"software\\Microsoft\\Windows\\CurrentVersion\\Run";
+namespace tq {
 
 // How names compare (printer names, paths): the system's comparison.
 using NameComparison = bool (*)(std::u16string_view, std::u16string_view);

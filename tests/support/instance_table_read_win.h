@@ -12,7 +12,7 @@
 
 #include "base/unique_handle_win.h"
 
-namespace tqe2e {
+namespace tqtest {
 
 inline constexpr int kTableRecords = 500;
 inline constexpr std::size_t kTableRecordBytes = 1066;
@@ -53,4 +53,4 @@ class TableHolder {
   tq::UniqueKernelHandle mapping_;
 };
 
-}  // namespace tqe2e
+}  // namespace tqtest

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "driver/printer_presence.h"
-#include "menu/presence_rules.h"
+#include "watch/presence_rules.h"
 
 // The printer data value whose 1 marks a printer as masked: no instance runs for it.
 inline constexpr char16_t kMaskValueName[] = u"KVXSetting";

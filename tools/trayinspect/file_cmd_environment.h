@@ -3,19 +3,20 @@
 #pragma once
 
 #include "app/cmd_environment.h"
+#include "base/fixed_text.h"
 
-namespace tq {
+namespace trayinspect {
 
-class FileCmdEnvironment : public CmdEnvironment {
+class FileCmdEnvironment : public tq::CmdEnvironment {
  public:
   bool ReadCmdFile(std::u16string_view path, std::vector<std::uint8_t>& bytes) override;
   std::u16string TempDirectory() override;
   bool CanOpenForReading(std::u16string_view path) override;
   bool RemoveFile(std::u16string_view path) override;
-  int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
-                              Text260& portName) override;
-  Answer GetModelID(std::u16string_view printerName, std::u16string_view driverName,
-                    std::u16string& modelId) override;
+  int GetPrinterDriverAndPort(std::u16string_view printerName, tq::Text260& driverName,
+                              tq::Text260& portName) override;
+  tq::Answer GetModelID(std::u16string_view printerName, std::u16string_view driverName,
+                        std::u16string& modelId) override;
 };
 
-}  // namespace tq
+}  // namespace trayinspect

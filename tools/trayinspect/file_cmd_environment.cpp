@@ -1,4 +1,4 @@
-#include "app/file_cmd_environment.h"
+#include "file_cmd_environment.h"
 
 #include <filesystem>
 #include <fstream>
@@ -8,11 +8,11 @@
 #include "base/cmd_file_text.h"
 #include "base/text_util.h"
 
-namespace tq {
+namespace trayinspect {
 namespace {
 
 std::filesystem::path ToPath(std::u16string_view path) {
-  return std::filesystem::path(ToUtf8(path));
+  return std::filesystem::path(tq::ToUtf8(path));
 }
 
 // Only regular files count: a directory is neither read nor deleted as a command file. A path with
@@ -37,7 +37,7 @@ bool FileCmdEnvironment::ReadCmdFile(std::u16string_view path, std::vector<std::
   char buffer[4096];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     data.insert(data.end(), buffer, buffer + in.gcount());
-    if (data.size() > kMaxCmdFileBytes) {
+    if (data.size() > tq::kMaxCmdFileBytes) {
       return false;
     }
   }
@@ -54,8 +54,8 @@ std::u16string FileCmdEnvironment::TempDirectory() {
   if (error || dir.empty()) {
     return {};
   }
-  std::u16string text = FromUtf8((dir / "").string());
-  return text.size() < kTextCapacity ? text : std::u16string();
+  std::u16string text = tq::FromUtf8((dir / "").string());
+  return text.size() < tq::kTextCapacity ? text : std::u16string();
 }
 
 bool FileCmdEnvironment::CanOpenForReading(std::u16string_view path) {
@@ -67,17 +67,17 @@ bool FileCmdEnvironment::RemoveFile(std::u16string_view path) {
   return IsRegularFile(path) && std::filesystem::remove(ToPath(path), error);
 }
 
-int FileCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view, Text260& driverName,
-                                                Text260& portName) {
+int FileCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view, tq::Text260& driverName,
+                                                tq::Text260& portName) {
   driverName.Clear();
   portName.Clear();
   return 0;
 }
 
-Answer FileCmdEnvironment::GetModelID(std::u16string_view, std::u16string_view,
-                                      std::u16string& modelId) {
+tq::Answer FileCmdEnvironment::GetModelID(std::u16string_view, std::u16string_view,
+                                          std::u16string& modelId) {
   modelId.clear();
-  return Answer::kAnswered;
+  return tq::Answer::kAnswered;
 }
 
-}  // namespace tq
+}  // namespace trayinspect

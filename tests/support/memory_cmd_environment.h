@@ -1,6 +1,6 @@
 // A command-line environment held in memory: files by exact path, a chosen temporary directory and
 // chosen spooler answers. Every question it was asked is recorded, so tests can tell whether the
-// spooler was consulted and which files went away. Used by tests and the fuzzer; no real files.
+// spooler was consulted and which files went away. For the tests and the fuzzer: no real files.
 #pragma once
 
 #include <map>
@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "app/cmd_environment.h"
+#include "base/fixed_text.h"
 
-namespace tq {
+namespace tqtest {
 
-class MemoryCmdEnvironment final : public CmdEnvironment {
+class MemoryCmdEnvironment final : public tq::CmdEnvironment {
  public:
   struct PrinterAnswer {
     int result = 0;
@@ -23,10 +24,10 @@ class MemoryCmdEnvironment final : public CmdEnvironment {
   std::u16string TempDirectory() override { return tempDirectory; }
   bool CanOpenForReading(std::u16string_view path) override;
   bool RemoveFile(std::u16string_view path) override;
-  int GetPrinterDriverAndPort(std::u16string_view printerName, Text260& driverName,
-                              Text260& portName) override;
-  Answer GetModelID(std::u16string_view printerName, std::u16string_view driverName,
-                    std::u16string& modelId) override;
+  int GetPrinterDriverAndPort(std::u16string_view printerName, tq::Text260& driverName,
+                              tq::Text260& portName) override;
+  tq::Answer GetModelID(std::u16string_view printerName, std::u16string_view driverName,
+                        std::u16string& modelId) override;
 
   // Adds a file whose bytes are the text as UTF-16 LE.
   void AddTextFile(const std::u16string& path, std::u16string_view text);
@@ -39,7 +40,7 @@ class MemoryCmdEnvironment final : public CmdEnvironment {
   std::size_t printerNoAnswers = 0;
   std::u16string modelID;
   // kNoAnswer: the model's lookup gets no answer, and no model.
-  Answer modelAnswer = Answer::kAnswered;
+  tq::Answer modelAnswer = tq::Answer::kAnswered;
 
   std::vector<std::u16string> filesRead;
   std::vector<std::u16string> filesDeleted;
@@ -47,4 +48,4 @@ class MemoryCmdEnvironment final : public CmdEnvironment {
   std::vector<std::u16string> modelsAsked;  // "printer|driver"
 };
 
-}  // namespace tq
+}  // namespace tqtest

@@ -1,12 +1,12 @@
-#include "app/memory_cmd_environment.h"
+#include "memory_cmd_environment.h"
 
 #include "base/cmd_file_text.h"
 
-namespace tq {
+namespace tqtest {
 
 bool MemoryCmdEnvironment::ReadCmdFile(std::u16string_view path, std::vector<std::uint8_t>& bytes) {
   const auto found = files.find(std::u16string(path));
-  if (found == files.end() || found->second.size() > kMaxCmdFileBytes) {
+  if (found == files.end() || found->second.size() > tq::kMaxCmdFileBytes) {
     return false;
   }
   filesRead.emplace_back(path);
@@ -27,12 +27,12 @@ bool MemoryCmdEnvironment::RemoveFile(std::u16string_view path) {
 }
 
 int MemoryCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerName,
-                                                  Text260& driverName, Text260& portName) {
+                                                  tq::Text260& driverName, tq::Text260& portName) {
   printersAsked.emplace_back(printerName);
   driverName.Clear();
   portName.Clear();
   if (printersAsked.size() <= printerNoAnswers) {
-    return kLookupNoAnswer;
+    return tq::kLookupNoAnswer;
   }
   // Without an answer (0 or 2), or with a name that does not fit (-1), both stay empty.
   if (printerAnswer.result != 1) {
@@ -43,15 +43,16 @@ int MemoryCmdEnvironment::GetPrinterDriverAndPort(std::u16string_view printerNam
   return 1;
 }
 
-Answer MemoryCmdEnvironment::GetModelID(std::u16string_view printerName,
-                                        std::u16string_view driverName, std::u16string& modelId) {
+tq::Answer MemoryCmdEnvironment::GetModelID(std::u16string_view printerName,
+                                            std::u16string_view driverName,
+                                            std::u16string& modelId) {
   modelsAsked.push_back(std::u16string(printerName) + u"|" + std::u16string(driverName));
-  modelId = modelAnswer == Answer::kAnswered ? modelID : std::u16string();
+  modelId = modelAnswer == tq::Answer::kAnswered ? modelID : std::u16string();
   return modelAnswer;
 }
 
 void MemoryCmdEnvironment::AddTextFile(const std::u16string& path, std::u16string_view text) {
-  files[path] = EncodeCmdFileText(text);
+  files[path] = tq::EncodeCmdFileText(text);
 }
 
-}  // namespace tq
+}  // namespace tqtest

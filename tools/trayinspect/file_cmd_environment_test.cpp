@@ -1,4 +1,4 @@
-#include "app/file_cmd_environment.h"
+#include "file_cmd_environment.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include "base/cmd_file_text.h"
 #include "base/text_util.h"
 
-namespace tq {
+namespace trayinspect {
 namespace {
 
 namespace fs = std::filesystem;
@@ -29,7 +29,7 @@ class FileCmdEnvironmentTest : public ::testing::Test {
   std::u16string Write(const std::string& name, std::size_t size) {
     const fs::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << std::string(size, 'x');
-    return FromUtf8(path.string());
+    return tq::FromUtf8(path.string());
   }
   fs::path dir_;
   FileCmdEnvironment env_;
@@ -44,8 +44,8 @@ TEST_F(FileCmdEnvironmentTest, ReadsUpToTheSizeLimit) {
   const Case cases[] = {
       {"empty file", 0, true},
       {"odd size", 7, true},
-      {"at the limit", kMaxCmdFileBytes, true},
-      {"one byte over the limit", kMaxCmdFileBytes + 1, false},
+      {"at the limit", tq::kMaxCmdFileBytes, true},
+      {"one byte over the limit", tq::kMaxCmdFileBytes + 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -57,7 +57,7 @@ TEST_F(FileCmdEnvironmentTest, ReadsUpToTheSizeLimit) {
 }
 
 TEST_F(FileCmdEnvironmentTest, DirectoriesAreNoCommandFiles) {
-  const std::u16string dir = FromUtf8(dir_.string());
+  const std::u16string dir = tq::FromUtf8(dir_.string());
   std::vector<std::uint8_t> bytes;
   EXPECT_FALSE(env_.ReadCmdFile(dir, bytes));
   EXPECT_FALSE(env_.CanOpenForReading(dir));
@@ -74,8 +74,8 @@ TEST_F(FileCmdEnvironmentTest, DirectoriesAreNoCommandFiles) {
 }
 
 TEST_F(FileCmdEnvironmentTest, NoSpoolerInTheNativeBuild) {
-  Text260 driver;
-  Text260 port;
+  tq::Text260 driver;
+  tq::Text260 port;
   driver.Assign(u"stale");
   EXPECT_EQ(env_.GetPrinterDriverAndPort(u"Laser", driver, port), 0);
   EXPECT_TRUE(driver.Empty());
@@ -88,4 +88,4 @@ TEST_F(FileCmdEnvironmentTest, NoSpoolerInTheNativeBuild) {
 }
 
 }  // namespace
-}  // namespace tq
+}  // namespace trayinspect

@@ -1,7 +1,7 @@
 // The Run key in Wine's real registry and command files in the real temporary folder.
 #include <windows.h>
 
-#include "menu/run_key_win.h"
+#include "watch/run_key_win.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "base/unique_handle_win.h"
 #include "base/wide_text_win.h"
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <winspool.h>
 
-#include "menu/presence_watch_win.h"
+#include "watch/presence_watch_win.h"
 
 #include <gtest/gtest.h>
 

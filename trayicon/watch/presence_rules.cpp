@@ -1,4 +1,4 @@
-#include "menu/presence_rules.h"
+#include "watch/presence_rules.h"
 
 namespace tq {
 

@@ -1,4 +1,4 @@
-#include "menu/run_entry.h"
+#include "watch/run_entry.h"
 
 #include "base/fixed_text.h"
 #include "base/path_text.h"

@@ -1,7 +1,7 @@
+#include "watch/presence_watch_win.h"
+
 #include <windows.h>
 #include <winspool.h>
-
-#include "menu/presence_watch_win.h"
 
 #include <string>
 
@@ -12,7 +12,7 @@
 #include "base/wide_text_win.h"
 #include "driver/monitoring_targets_win.h"
 #include "driver/printer_presence_win.h"
-#include "menu/run_key_win.h"
+#include "watch/run_key_win.h"
 #include "setupdata/printer_handle_win.h"
 
 tq::MaskAnswer CheckPrinterMask(std::u16string_view printerName) {

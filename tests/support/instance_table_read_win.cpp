@@ -1,8 +1,8 @@
-#include "e2e_table_win.h"
+#include "instance_table_read_win.h"
 
 #include "base/unique_handle_win.h"
 
-namespace tqe2e {
+namespace tqtest {
 namespace {
 
 constexpr std::size_t kNameBytes = 1040;
@@ -91,4 +91,4 @@ bool ReadInstanceTable(const std::wstring& name, InstanceTable& table, DWORD* er
   return DecodeInstanceTable(static_cast<const std::uint8_t*>(view.Get()), kBytes, table);
 }
 
-}  // namespace tqe2e
+}  // namespace tqtest

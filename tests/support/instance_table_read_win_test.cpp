@@ -1,4 +1,4 @@
-#include "e2e_table_win.h"
+#include "instance_table_read_win.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include "base/unique_handle_win.h"
 
-namespace tqe2e {
+namespace tqtest {
 namespace {
 
 constexpr std::size_t kTableBytes = kTableRecords * kTableRecordBytes;
@@ -137,4 +137,4 @@ TEST_F(TableFixture, AMissingOrShortTableCannotBeRead) {
 }
 
 }  // namespace
-}  // namespace tqe2e
+}  // namespace tqtest
