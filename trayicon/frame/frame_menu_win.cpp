@@ -74,7 +74,6 @@ class FrameMenuFacts final : public tq::MenuFacts {
     return setupData_.GetValueByPrinter(printer_, keys_.menu.View(), tq::ToDecimal(id));
   }
   std::optional<std::u16string> RegistryEntryParameter(std::uint32_t id) const override {
-    LogWrite(u"CMainFrame::IsInkOrderMenu");
     return tq::RegistryMenuValue(keys_.menu.View(), id);
   }
   std::optional<bool> InkOrderKeyExists() const override {
@@ -82,9 +81,7 @@ class FrameMenuFacts final : public tq::MenuFacts {
     return tq::InkOrderKeyExists(keys_.inkOrder.View(), addOn_);
   }
   std::optional<bool> HasEntryText(std::uint32_t id) const override {
-    const tq::Text260 text = EntryText(resources_, id);
-    LogWriteStr(u"MenuName", text.CStr());
-    return !text.Empty();
+    return !EntryText(resources_, id).Empty();
   }
   std::u16string UtilityText() const override {
     return tq::UtilityTextOf(sources_, driver_, printer_, model_);
@@ -140,13 +137,13 @@ int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
     return 0;
   }
   AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
-  if (!plan.updateName.Empty()) {
-    LogWrite(u"CMainFrame::AddExMenu  bIsDriverUpdate = TRUE");
-  }
   if (plan.end == tq::PlanEnd::kSeparatorsTooLong) {
     return 0;
   }
   for (const tq::PlannedEntry& entry : plan.entries) {
+    // Every entry with a parameter logs its text, also one that is not shown.
+    const tq::Text260 text = FrameMenuFacts::EntryText(modules.Resources(), entry.textId);
+    LogWriteStr(u"MenuName", text.CStr());
     if (entry.shown != tq::EntryShown::kShown) {
       continue;
     }
@@ -159,7 +156,7 @@ int CMainFrame::AddExMenu(HMENU popup, const tq::DriverModules& modules) {
                 static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(slot.hBitmap.Get())));
     slot.nID = entry.id;
     LogWriteInt(u"ID", entry.id);
-    if (!slot.szText.Assign(FrameMenuFacts::EntryText(modules.Resources(), entry.textId).View())) {
+    if (!slot.szText.Assign(text.View())) {
       return 0;
     }
     // The item's data is its text; drawing finds the slot by the identifier. The item carries the

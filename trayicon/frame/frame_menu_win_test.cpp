@@ -173,6 +173,38 @@ TEST_F(FrameMenuTest, MenuBuildAnswersFromOneRead) {
                                                             "-", "925", "926", "927", "930"}));
   EXPECT_TRUE(log.Has("CMainFrame::AddExMenu  bIsDriverUpdate = TRUE"));
   EXPECT_TRUE(log.Has("CMainFrame::AddExMenu : csSeparators : 3,5"));
+
+  // The build's steps log in their order: the companion, the ink-order key and each entry's test,
+  // the update program, the separators, then each entry's text before its picture, identifier and
+  // append.
+  const auto first = [&](const std::string& prefix) {
+    for (std::size_t i = 0; i < log.lines.size(); ++i) {
+      if (log.lines[i].rfind(prefix, 0) == 0) {
+        return i;
+      }
+    }
+    return log.lines.size();
+  };
+  const std::vector<std::size_t> steps = {first("CMainFrame::GetDepExeName"),
+                                          first("CMainFrame::IsEnableInkOrder"),
+                                          first("CMainFrame::IsInkOrderMenu"),
+                                          first("CMainFrame::GetDriverUpdateExeName"),
+                                          first("CMainFrame::AddExMenu  bIsDriverUpdate"),
+                                          first("CMainFrame::AddExMenu : csSeparators"),
+                                          first("MenuName : ")};
+  EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+  EXPECT_LT(steps.back(), log.lines.size());
+  int appended = 0;
+  for (std::size_t i = 2; i + 1 < log.lines.size(); ++i) {
+    if (log.lines[i].rfind("ID : ", 0) == 0) {
+      SCOPED_TRACE(log.lines[i]);
+      EXPECT_EQ(log.lines[i - 2].rfind("MenuName : ", 0), 0u);
+      EXPECT_EQ(log.lines[i - 1].rfind("Bmp Handle : ", 0), 0u);
+      EXPECT_EQ(log.lines[i + 1], "AppendMenu : 1");
+      ++appended;
+    }
+  }
+  EXPECT_EQ(appended, 8);
 }
 
 // The lines of LOG that are LINE.

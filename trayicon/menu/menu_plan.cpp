@@ -1,5 +1,6 @@
 #include "menu/menu_plan.h"
 
+#include "base/log.h"
 #include "base/menu_ids.h"
 #include "base/text_util.h"
 
@@ -7,18 +8,28 @@ namespace tq {
 namespace {
 
 // The first entry whose parameter names the companion program and "MENU"; the registry's menu key,
-// while it opens, answers in place of the setup data.
+// while it opens, answers in place of the setup data. Each entry's test is logged as the frame's
+// (CMainFrame::IsInkOrderMenu), also when there is no companion and it answers no at once.
 InkOrderDecision FindInkOrder(const MenuFacts& facts, std::u16string_view companion) {
   InkOrderDecision decision;
   const std::optional<bool> keyExists = facts.InkOrderKeyExists();
-  if (companion.empty()) {
-    return decision;
+  if (!companion.empty()) {
+    decision.reason = InkOrderReason::kNoEntryNamesIt;
   }
-  decision.reason = InkOrderReason::kNoEntryNamesIt;
   for (std::uint32_t id = kExMenuFirstId; id <= kExMenuLastId; ++id) {
+    LogWrite(u"CMainFrame::IsInkOrderMenu");
+    if (companion.empty()) {
+      continue;
+    }
     const std::optional<std::u16string> registry = facts.RegistryEntryParameter(id);
     decision.fromRegistry = registry.has_value();
-    const std::u16string parameter = registry ? *registry : facts.EntryParameter(id);
+    std::u16string parameter;
+    if (registry) {
+      parameter = *registry;
+    } else {
+      parameter = facts.EntryParameter(id);
+      LogWriteStr(u"CMainFrame::IsInkOrderMenu : csValue", parameter.c_str());
+    }
     if (IsInkOrderParameter(parameter, companion)) {
       decision.id = id;
       decision.reason = !keyExists   ? InkOrderReason::kKeyNotAsked
@@ -41,7 +52,9 @@ MenuPlan PlanMenu(const MenuFacts& facts) {
   // Without a companion program no entry is the ink-order entry.
   CompanionNameOf(facts.DepExe(), plan.companionName);
   plan.inkOrder = FindInkOrder(facts, plan.companionName.View());
-  UpdateProgramOf(facts.DriverUpdateName(), plan.updateName, &plan.updateFolder);
+  if (UpdateProgramOf(facts.DriverUpdateName(), plan.updateName, &plan.updateFolder)) {
+    LogWrite(u"CMainFrame::AddExMenu  bIsDriverUpdate = TRUE");
+  }
   if (plan.separators.Parse(facts.Separators()) == SeparatorParse::kTooLong) {
     plan.end = PlanEnd::kSeparatorsTooLong;
     return plan;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "log_capture.h"
+
 namespace {
 
 using tq::EntryKind;
@@ -208,3 +210,38 @@ TEST(MenuPlan, EntriesLeftOutAndPlansThatStop) {
 }
 
 }  // namespace
+
+// The build's log shows the ink-order test of each entry up to the one found, as the frame always
+// logged it: every entry when there is no companion program, and the setup data's parameter of each
+// entry tested while the registry's menu key does not open.
+TEST(MenuPlan, TheInkOrderTestOfEachEntryIsLogged) {
+  struct Case {
+    const char* what;
+    std::u16string depExe;
+    bool registryMenu;
+    int tests;   // "CMainFrame::IsInkOrderMenu" lines
+    int values;  // "CMainFrame::IsInkOrderMenu : csValue : ..." lines
+  } cases[] = {
+      {"the companion names entry 922", u"C:\\TQ\\TQCOMP.EXE", false, 3, 3},
+      {"the registry's menu key answers", u"C:\\TQ\\TQCOMP.EXE", true, 79, 0},
+      {"no companion program", u"", false, 79, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableFacts facts = KitLikeFacts();
+    facts.depExe = c.depExe;
+    if (c.registryMenu) {
+      facts.registryMenu.emplace();
+    }
+    tqtest::LogCapture log;
+    tq::PlanMenu(facts);
+    int tests = 0;
+    int values = 0;
+    for (const std::string& line : log.lines) {
+      tests += line == "CMainFrame::IsInkOrderMenu" ? 1 : 0;
+      values += line.rfind("CMainFrame::IsInkOrderMenu : csValue : ", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(tests, c.tests);
+    EXPECT_EQ(values, c.values);
+  }
+}
